@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Configures, builds and runs every test. With --sanitize the build uses AddressSanitizer and
+# UndefinedBehaviorSanitizer (in build-asan/ instead of build/).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+options=(-DORVANE_WERROR=ON)
+if [ "${1:-}" = "--sanitize" ]; then
+  build="$root/build-asan"
+  options+=(-DORVANE_SANITIZE=ON -DORVANE_BUILD_BENCH=OFF)
+fi
+jobs=$(nproc)
+
+cmake -S "$root" -B "$build" "${options[@]}"
+cmake --build "$build" -j "$jobs"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
