@@ -1,0 +1,133 @@
+#include "EglSession.h"
+#include "ExtensionList.h"
+#include <lang/Exception.h>
+#include <lang/throwError.h>
+#include <EGL/eglext.h>
+#include <string>
+
+namespace host
+{
+namespace egl
+{
+namespace
+{
+[[noreturn]] void eglFailed(char const* call)
+{
+    lang::throwError(lang::Exception(lang::Format("{0} failed with EGL error 0x{1,x}", call, eglGetError())));
+}
+
+// The display stays initialised for the life of the process: EGL hands out one handle per
+// native display, and eglTerminate would end every context on it and unload the driver
+// (whose caches then show up as leaks). Initialising it again is a no-op.
+bool initialize(EGLDisplay display)
+{
+    return display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr);
+}
+} // namespace
+
+EglSession::EglSession(GLContext::Api api, detail::HeadlessGLContext::Display display)
+    : m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT), m_surface(EGL_NO_SURFACE), m_surfaceless(false)
+{
+    try
+    {
+        openDisplay(display);
+        createContext(api);
+        makeCurrent();
+    }
+    catch (...)
+    {
+        release();
+        throw;
+    }
+}
+
+EglSession::~EglSession()
+{
+    release();
+}
+
+void EglSession::openDisplay(detail::HeadlessGLContext::Display display)
+{
+    char const* const clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (display == detail::HeadlessGLContext::DISPLAY_SURFACELESS_FIRST &&
+        hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
+    {
+        EGLDisplay const surfaceless = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (initialize(surfaceless))
+        {
+            m_display = surfaceless;
+            m_surfaceless = true;
+        }
+    }
+    if (m_display == EGL_NO_DISPLAY)
+    {
+        EGLDisplay const fallback = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (!initialize(fallback))
+            eglFailed("eglInitialize");
+        m_display = fallback;
+    }
+    // The GL entry points, core ones included, are fetched through eglGetProcAddress.
+    if (!hasExtension(clientExtensions, "EGL_KHR_client_get_all_proc_addresses") &&
+        !hasExtension(eglQueryString(m_display, EGL_EXTENSIONS), "EGL_KHR_get_all_proc_addresses"))
+        lang::throwError(lang::Exception(lang::Format("EGL cannot look up core GL functions")));
+}
+
+void EglSession::createContext(GLContext::Api api)
+{
+    if (!eglBindAPI(EGL_OPENGL_ES_API))
+        eglFailed("eglBindAPI");
+    bool const gles2 = api == GLContext::API_GLES2;
+    EGLint const configAttributes[] = {
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+        EGL_RENDERABLE_TYPE, gles2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT,
+        EGL_NONE,
+    };
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(m_display, configAttributes, &config, 1, &count))
+        eglFailed("eglChooseConfig");
+    if (count < 1)
+        lang::throwError(lang::Exception(lang::Format("No EGL config renders OpenGL ES {0}", gles2 ? "2.0" : "1.1")));
+
+    EGLint const contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, gles2 ? 2 : 1, EGL_NONE};
+    m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (m_context == EGL_NO_CONTEXT)
+        eglFailed("eglCreateContext");
+
+    if (!m_surfaceless || !hasExtension(eglQueryString(m_display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
+    {
+        EGLint const pbufferAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        m_surface = eglCreatePbufferSurface(m_display, config, pbufferAttributes);
+        if (m_surface == EGL_NO_SURFACE)
+            eglFailed("eglCreatePbufferSurface");
+    }
+}
+
+void EglSession::makeCurrent()
+{
+    if (!eglMakeCurrent(m_display, m_surface, m_surface, m_context))
+        eglFailed("eglMakeCurrent");
+}
+
+bool EglSession::isCurrent() const
+{
+    return m_context != EGL_NO_CONTEXT && eglGetCurrentContext() == m_context;
+}
+
+void EglSession::release()
+{
+    if (m_display == EGL_NO_DISPLAY)
+        return;
+    if (isCurrent())
+        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (m_surface != EGL_NO_SURFACE)
+        eglDestroySurface(m_display, m_surface);
+    if (m_context != EGL_NO_CONTEXT)
+        eglDestroyContext(m_display, m_context);
+    m_display = EGL_NO_DISPLAY;
+    m_context = EGL_NO_CONTEXT;
+    m_surface = EGL_NO_SURFACE;
+    m_surfaceless = false;
+}
+} // namespace egl
+} // namespace host
