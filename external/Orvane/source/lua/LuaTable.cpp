@@ -1,0 +1,579 @@
+#include <lua/LuaTable.h>
+#include <lua/LuaException.h>
+#include <lua/LuaKeywordChecker.h>
+#include <lua/LuaStackRestore.h>
+#include <lua/LuaState.h>
+#include <io/InputStream.h>
+#include <io/OutputStream.h>
+#include <lang/Assert.h>
+#include <lang/throwError.h>
+#include <lua.hpp>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace lua
+{
+namespace
+{
+bool isWritableKey(int type)
+{
+    return type == LUA_TBOOLEAN || type == LUA_TNUMBER || type == LUA_TSTRING;
+}
+
+bool isWritableValue(int type)
+{
+    return isWritableKey(type) || type == LUA_TTABLE;
+}
+
+// Lua's parser reads about 197 levels of nested constructors; a deeper save could be written
+// but never read back.
+int const maxNesting = 150;
+
+bool equals(char const* text, size_t length, char const* word)
+{
+    return length == std::strlen(word) && std::memcmp(text, word, length) == 0;
+}
+} // namespace
+
+LuaTable::LuaTable() : m_luastate(nullptr), m_ref(-1)
+{
+}
+
+LuaTable::LuaTable(LuaState* luastate) : m_luastate(luastate), m_ref(-1)
+{
+    if (!luastate)
+        return;
+    lua_State* lua = luastate->lua();
+    lua_newtable(lua);
+    m_ref = luaL_ref(lua, LUA_REGISTRYINDEX);
+}
+
+LuaTable::LuaTable(LuaTable const& other) : lang::Object(), m_luastate(nullptr), m_ref(-1)
+{
+    *this = other;
+}
+
+LuaTable& LuaTable::operator=(LuaTable const& other)
+{
+    // Referenced before the old reference goes, so assigning a handle to itself keeps it.
+    LuaState* luastate = nullptr;
+    int ref = -1;
+    if (other.m_luastate && other.m_ref >= 0)
+    {
+        lua_State* lua = other.m_luastate->lua();
+        other.pushSelf(lua);
+        ref = luaL_ref(lua, LUA_REGISTRYINDEX);
+        luastate = other.m_luastate;
+    }
+    release();
+    m_luastate = luastate;
+    m_ref = ref;
+    return *this;
+}
+
+LuaTable::~LuaTable()
+{
+    release();
+}
+
+void LuaTable::release()
+{
+    if (m_ref >= 0)
+        luaL_unref(m_luastate->lua(), LUA_REGISTRYINDEX, m_ref);
+    m_ref = -1;
+    m_luastate = nullptr;
+}
+
+void LuaTable::pushSelf(lua_State* lua) const
+{
+    lua_rawgeti(lua, LUA_REGISTRYINDEX, m_ref);
+}
+
+void LuaTable::setString(int index, std::string const& value)
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushlstring(lua, value.data(), value.size());
+    lua_rawseti(lua, -2, index);
+}
+
+void LuaTable::setString(char const* key, std::string const& value)
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_pushlstring(lua, value.data(), value.size());
+    lua_rawset(lua, -3);
+}
+
+void LuaTable::setNumber(int index, float value)
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushnumber(lua, value);
+    lua_rawseti(lua, -2, index);
+}
+
+void LuaTable::setNumber(char const* key, float value)
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_pushnumber(lua, value);
+    lua_rawset(lua, -3);
+}
+
+void LuaTable::setBoolean(std::string const& key, bool value)
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushlstring(lua, key.data(), key.size());
+    lua_pushboolean(lua, value ? 1 : 0);
+    lua_rawset(lua, -3);
+}
+
+void LuaTable::setBoolean(char const* key, bool value)
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_pushboolean(lua, value ? 1 : 0);
+    lua_rawset(lua, -3);
+}
+
+void LuaTable::setTable(int index, LuaTable const& value)
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    LuaState::pushTable(lua, &value);
+    lua_rawseti(lua, -2, index);
+}
+
+void LuaTable::setTable(std::string const& key, LuaTable const& value)
+{
+    ORV_ASSERT(m_ref >= 0);
+    ORV_ASSERT(value.m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushlstring(lua, key.data(), key.size());
+    value.pushSelf(lua);
+    lua_rawset(lua, -3);
+}
+
+void LuaTable::setTable(char const* key, LuaTable const& value)
+{
+    ORV_ASSERT(m_ref >= 0);
+    ORV_ASSERT(value.m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    value.pushSelf(lua);
+    lua_rawset(lua, -3);
+}
+
+void LuaTable::setTable(char const* key, LuaTable const* value)
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    LuaState::pushTable(lua, value);
+    lua_rawset(lua, -3);
+}
+
+std::string LuaTable::getString(char const* key) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_rawget(lua, -2);
+    if (!lua_isstring(lua, -1))
+        return std::string();
+    size_t length = 0;
+    char const* text = lua_tolstring(lua, -1, &length);
+    return std::string(text, length);
+}
+
+float LuaTable::getNumber(int index) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_rawgeti(lua, -1, index);
+    return static_cast<float>(lua_tonumber(lua, -1));
+}
+
+float LuaTable::getNumber(char const* key) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_rawget(lua, -2);
+    return static_cast<float>(lua_tonumber(lua, -1));
+}
+
+bool LuaTable::getBoolean(char const* key) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_rawget(lua, -2);
+    return lua_toboolean(lua, -1) != 0;
+}
+
+LuaTable LuaTable::tableOnTop(lua_State* lua, lang::Formattable const& key) const
+{
+    int const type = lua_type(lua, -1);
+    if (type != LUA_TTABLE)
+        lang::throwError(LuaException(lang::Format("Tried to get value {0} from table, but type was {1} instead of {2}", key,
+                                                   LuaState::toString(static_cast<LuaState::Type>(type)),
+                                                   LuaState::toString(LuaState::TYPE_TABLE))));
+    LuaTable table;
+    table.m_ref = luaL_ref(lua, LUA_REGISTRYINDEX);
+    table.m_luastate = m_luastate;
+    return table;
+}
+
+LuaTable LuaTable::getTable(int index) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_rawgeti(lua, -1, index);
+    return tableOnTop(lua, index);
+}
+
+LuaTable LuaTable::getTable(std::string const& key) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushlstring(lua, key.data(), key.size());
+    lua_rawget(lua, -2);
+    return tableOnTop(lua, key);
+}
+
+LuaTable LuaTable::getTable(char const* key) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_rawget(lua, -2);
+    return tableOnTop(lua, key);
+}
+
+bool LuaTable::isNil(int index) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_rawgeti(lua, -1, index);
+    return lua_isnil(lua, -1);
+}
+
+bool LuaTable::isString(char const* key) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_rawget(lua, -2);
+    return lua_isstring(lua, -1) != 0;
+}
+
+bool LuaTable::isNumber(char const* key) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_rawget(lua, -2);
+    return lua_isnumber(lua, -1) != 0;
+}
+
+bool LuaTable::isTable(std::string const& key) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushlstring(lua, key.data(), key.size());
+    lua_rawget(lua, -2);
+    return lua_istable(lua, -1);
+}
+
+bool LuaTable::isTable(char const* key) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_rawget(lua, -2);
+    return lua_istable(lua, -1);
+}
+
+bool LuaTable::isBoolean(char const* key) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_rawget(lua, -2);
+    return lua_isboolean(lua, -1);
+}
+
+void LuaTable::pushMember(char const* key) const
+{
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    pushSelf(lua);
+    lua_pushstring(lua, key);
+    lua_rawget(lua, -2);
+    lua_remove(lua, -2);
+}
+
+int LuaTable::size() const
+{
+    ORV_ASSERT(m_luastate);
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    int const table = lua_gettop(lua);
+    int n = 0;
+    lua_pushnil(lua);
+    while (lua_next(lua, table))
+    {
+        ++n;
+        lua_pop(lua, 1);
+    }
+    return n;
+}
+
+void LuaTable::write(io::OutputStream& out, int margin, bool nested) const
+{
+    ORV_ASSERT(m_luastate);
+    ORV_ASSERT(m_ref >= 0);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    pushSelf(lua);
+    Path path(1, lua_topointer(lua, -1));
+    writeTable(lua, out, lua_gettop(lua), margin, nested, path);
+}
+
+void LuaTable::writeValue(io::OutputStream& out, int index, int margin) const
+{
+    ORV_ASSERT(m_luastate);
+    lua_State* lua = m_luastate->lua();
+    LuaStackRestore restore(lua);
+    int const value = index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(lua) + index + 1;
+    Path path;
+    writeValueAt(lua, out, value, margin, path);
+}
+
+void LuaTable::writeTable(lua_State* lua, io::OutputStream& out, int table, int margin, bool nested, Path& path)
+{
+    if (!lua_checkstack(lua, 4))
+        lang::throwError(LuaException(lang::Format("Out of Lua stack space while writing a table")));
+    int count = 0;
+    bool empty = true;
+    bool inSequence = true;
+    lua_pushnil(lua);
+    while (lua_next(lua, table))
+    {
+        int const key = lua_gettop(lua) - 1;
+        int const value = key + 1;
+        int const keyType = lua_type(lua, key);
+        size_t length = 0;
+        // Only a string key is read as text: converting a number key would upset the traversal.
+        char const* name = keyType == LUA_TSTRING ? lua_tolstring(lua, key, &length) : nullptr;
+        bool const validName = name && std::strlen(name) == length && LuaKeywordChecker::isValidKeyName(name);
+        if (!isWritableKey(keyType) || !isWritableValue(lua_type(lua, value)) || (!nested && !validName))
+        {
+            lua_pop(lua, 1);
+            continue;
+        }
+        if (inSequence)
+        {
+            if (keyType == LUA_TNUMBER && lua_tonumber(lua, key) == count + 1)
+            {
+                if (empty)
+                    writeMargin(out, margin);
+                writeValueAt(lua, out, value, margin, path);
+                writeChar(out, ',');
+                ++count;
+                empty = false;
+                lua_pop(lua, 1);
+                continue;
+            }
+            inSequence = false;
+            if (!empty)
+                writeChar(out, '\n');
+        }
+        if (!(name && (equals(name, length, "_G") || equals(name, length, "this"))))
+        {
+            writeMargin(out, margin);
+            if (validName)
+            {
+                out.write(name, static_cast<int>(length));
+            }
+            else
+            {
+                writeChar(out, '[');
+                writeValueAt(lua, out, key, margin, path);
+                writeChar(out, ']');
+            }
+            writeString(out, " = ");
+            writeValueAt(lua, out, value, margin, path);
+            if (nested)
+                writeChar(out, ',');
+            writeChar(out, '\n');
+            empty = false;
+        }
+        lua_pop(lua, 1);
+    }
+    if (inSequence)
+        writeChar(out, '\n');
+}
+
+void LuaTable::writeValueAt(lua_State* lua, io::OutputStream& out, int index, int margin, Path& path)
+{
+    switch (lua_type(lua, index))
+    {
+    case LUA_TBOOLEAN:
+        writeString(out, lua_toboolean(lua, index) ? "true" : "false");
+        break;
+    case LUA_TNUMBER:
+        writeNumber(out, lua_tonumber(lua, index));
+        break;
+    case LUA_TSTRING: {
+        size_t length = 0;
+        char const* text = lua_tolstring(lua, index, &length);
+        writeQuoted(out, text, length);
+        break;
+    }
+    case LUA_TTABLE: {
+        void const* table = lua_topointer(lua, index);
+        if (std::find(path.begin(), path.end(), table) != path.end())
+            lang::throwError(LuaException(lang::Format("Can't write a table that contains itself")));
+        if (static_cast<int>(path.size()) > maxNesting)
+            lang::throwError(LuaException(lang::Format("Can't write a table nested more than {0} levels deep", maxNesting)));
+        writeString(out, "{\n");
+        path.push_back(table);
+        writeTable(lua, out, index, margin + 4, true, path);
+        path.pop_back();
+        writeMargin(out, margin);
+        writeChar(out, '}');
+        break;
+    }
+    default:
+        writeString(out, "nil");
+        break;
+    }
+}
+
+void LuaTable::writeNumber(io::OutputStream& out, double value)
+{
+    // Lua's own number format, so that every integer a script keeps reads back equal.
+    if (std::isnan(value))
+    {
+        writeString(out, "0/0");
+    }
+    else if (std::isinf(value))
+    {
+        writeString(out, value > 0 ? "1/0" : "-1/0");
+    }
+    else
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.14g", value);
+        writeString(out, text);
+    }
+}
+
+void LuaTable::writeQuoted(io::OutputStream& out, char const* text, size_t length)
+{
+    std::string quoted;
+    quoted.reserve(length + 2);
+    quoted += '"';
+    for (size_t i = 0; i < length; ++i)
+    {
+        char const c = text[i];
+        switch (c)
+        {
+        case '\\': quoted += "\\\\"; break;
+        case '"': quoted += "\\\""; break;
+        case '\n': quoted += "\\n"; break;
+        case '\r': quoted += "\\r"; break;
+        // Three digits, so that a digit after it is not taken into the escape.
+        case '\0': quoted += "\\000"; break;
+        default: quoted += c; break;
+        }
+    }
+    quoted += '"';
+    out.write(quoted.data(), static_cast<int>(quoted.size()));
+}
+
+void LuaTable::writeChar(io::OutputStream& out, int ch)
+{
+    ORV_ASSERT(ch >= 0 && ch < 256);
+    unsigned char const byte = static_cast<unsigned char>(ch);
+    out.write(&byte, 1);
+}
+
+void LuaTable::writeString(io::OutputStream& out, char const* text)
+{
+    out.write(text, static_cast<int>(std::strlen(text)));
+}
+
+void LuaTable::writeMargin(io::OutputStream& out, int margin)
+{
+    if (margin > 0)
+    {
+        std::string const blanks(static_cast<size_t>(margin), ' ');
+        out.write(blanks.data(), margin);
+    }
+}
+
+void LuaTable::read(io::InputStream& in)
+{
+    ORV_ASSERT(m_luastate);
+    ORV_ASSERT(m_ref >= 0);
+    m_luastate->load(in, in.toString(), this, true);
+}
+} // namespace lua
