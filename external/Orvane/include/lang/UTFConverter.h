@@ -2,6 +2,7 @@
 #define LANG_UTFCONVERTER_H
 
 #include <lang/Converter.h>
+#include <cstdint>
 
 namespace lang
 {
@@ -9,7 +10,7 @@ namespace lang
 class UTFConverter : public Converter
 {
 public:
-    enum EncodingType
+    enum EncodingType : int32_t
     {
         ENCODING_ASCII = 1,
         ENCODING_UTF8 = 2,
