@@ -1,0 +1,64 @@
+#ifndef HOST_PLATFORM_H
+#define HOST_PLATFORM_H
+
+#include <host/Alerts.h>
+#include <host/Clock.h>
+#include <host/Device.h>
+#include <host/GameCenter.h>
+#include <host/Launcher.h>
+#include <host/Location.h>
+#include <host/MoviePlayer.h>
+#include <host/Notifications.h>
+#include <host/RunLoop.h>
+#include <host/Settings.h>
+#include <host/UserDefaults.h>
+#include <lang/Object.h>
+#include <lang/Ptr.h>
+
+namespace host
+{
+/**
+ * The shared platform objects of the process (the phone's main run loop, device, user
+ * defaults, alerts, launcher, movie player, notifications, location and game service), made
+ * from one set of settings and one clock. The shell installs one at launch; tests install their
+ * own with temporary folders and a virtual clock. The platform services reach it through
+ * current(), as the phone's services reach their shared objects.
+ */
+class Platform : public lang::Object
+{
+public:
+    Platform(Settings const& settings, Clock* clock);
+    ~Platform() override;
+
+    /** The installed platform; none installed is a fatal assertion. */
+    static Platform& current();
+    static bool isInstalled();
+    /** Makes the platform current; null uninstalls. */
+    static void install(Platform* platform);
+
+    Settings const& settings() const { return m_settings; }
+    RunLoop& runLoop() const { return *m_runLoop; }
+    Device& device() const { return *m_device; }
+    UserDefaults& userDefaults() const { return *m_userDefaults; }
+    Alerts& alerts() const { return *m_alerts; }
+    Launcher& launcher() const { return *m_launcher; }
+    MoviePlayer& moviePlayer() const { return *m_moviePlayer; }
+    Notifications& notifications() const { return *m_notifications; }
+    Location& location() const { return *m_location; }
+    GameCenter& gameCenter() const { return *m_gameCenter; }
+
+private:
+    Settings m_settings;
+    lang::Ptr<RunLoop> m_runLoop;
+    lang::Ptr<Device> m_device;
+    lang::Ptr<UserDefaults> m_userDefaults;
+    lang::Ptr<Alerts> m_alerts;
+    lang::Ptr<Launcher> m_launcher;
+    lang::Ptr<MoviePlayer> m_moviePlayer;
+    lang::Ptr<Notifications> m_notifications;
+    lang::Ptr<Location> m_location;
+    lang::Ptr<GameCenter> m_gameCenter;
+};
+} // namespace host
+
+#endif

@@ -1,0 +1,38 @@
+#ifndef HOST_SETTINGS_H
+#define HOST_SETTINGS_H
+
+#include <cstdint>
+#include <string>
+
+namespace host
+{
+/**
+ * What the desktop decides in place of the phone: folders, the device's identity and which
+ * platform actions really happen. The defaults look like a phone, with the folders under the
+ * user's XDG data home; tests and the command line replace them.
+ */
+struct Settings
+{
+    /** User defaults and the device identifier. */
+    std::string stateFolder;
+    /** The app-data root (the phone's Documents folder). */
+    std::string documentsFolder;
+    /** The system version text, "4.3.3" by default. */
+    std::string osVersion;
+    /** The hardware model text, "iPhone3,1" by default; the game branches on it. */
+    std::string model;
+    /** When false (the default), the launcher only records what it was asked to open. */
+    bool openUrls;
+    /** The desktop's opener, looked up on PATH unless it holds a '/'; "xdg-open" by default. */
+    std::string opener;
+    /** Whether location services are on; off by default, as a desktop has no position. */
+    bool locationServicesEnabled;
+    /** How long a movie whose file exists plays before it ends; one second by default. */
+    int64_t movieMicros;
+
+    /** The defaults; the folders come from XDG_DATA_HOME, else HOME/.local/share. */
+    Settings();
+};
+} // namespace host
+
+#endif

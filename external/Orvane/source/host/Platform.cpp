@@ -1,0 +1,44 @@
+#include <host/Platform.h>
+#include <lang/Assert.h>
+
+namespace host
+{
+namespace
+{
+lang::Ptr<Platform>& installed()
+{
+    static lang::Ptr<Platform> platform;
+    return platform;
+}
+} // namespace
+
+Platform::Platform(Settings const& settings, Clock* clock)
+    : m_settings(settings), m_runLoop(new RunLoop(clock)), m_device(new Device(settings)),
+      m_userDefaults(new UserDefaults(settings.stateFolder + "/user-defaults")), m_alerts(new Alerts(*m_runLoop)),
+      m_launcher(new Launcher(*m_runLoop, settings)), m_moviePlayer(new MoviePlayer(*m_runLoop, settings.movieMicros)),
+      m_notifications(new Notifications(*m_runLoop)),
+      m_location(new Location(*m_runLoop, settings.locationServicesEnabled)), m_gameCenter(new GameCenter(*m_runLoop))
+{
+}
+
+Platform::~Platform()
+{
+}
+
+Platform& Platform::current()
+{
+    Platform* platform = installed();
+    ORV_ASSERT(platform);
+    return *platform;
+}
+
+bool Platform::isInstalled()
+{
+    return installed() != nullptr;
+}
+
+void Platform::install(Platform* platform)
+{
+    installed() = platform;
+}
+} // namespace host

@@ -1,0 +1,37 @@
+#include <host/RealClock.h>
+#include <chrono>
+
+namespace host
+{
+RealClock::RealClock() : m_woken(false)
+{
+}
+
+int64_t RealClock::now() const
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool RealClock::waitUntil(int64_t deadline)
+{
+    using namespace std::chrono;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    auto woken = [this] { return m_woken; };
+    if (deadline == NEVER)
+        m_cond.wait(lock, woken);
+    else
+        m_cond.wait_until(lock, steady_clock::time_point(duration_cast<steady_clock::duration>(microseconds(deadline))), woken);
+    m_woken = false;
+    return true;
+}
+
+void RealClock::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_woken = true;
+    }
+    m_cond.notify_all();
+}
+} // namespace host

@@ -1,0 +1,24 @@
+#include <host/Settings.h>
+#include <cstdlib>
+
+namespace host
+{
+namespace
+{
+std::string dataHome()
+{
+    char const* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/')
+        return xdg;
+    char const* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share";
+}
+} // namespace
+
+Settings::Settings()
+    : stateFolder(dataHome() + "/orvane/state"), documentsFolder(dataHome() + "/orvane/Documents"),
+      osVersion("4.3.3"), model("iPhone3,1"), openUrls(false), opener("xdg-open"), locationServicesEnabled(false),
+      movieMicros(1000000)
+{
+}
+} // namespace host
