@@ -1,0 +1,8 @@
+#include <gr/BaseTexture.h>
+
+namespace gr
+{
+BaseTexture::BaseTexture(ClassId classId) : ContextObject(classId) {}
+
+BaseTexture::~BaseTexture() {}
+} // namespace gr

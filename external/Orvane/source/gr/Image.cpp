@@ -1,0 +1,13 @@
+#include <gr/Image.h>
+
+namespace gr
+{
+Image::Image() : ContextObject(CLASSID_IMAGE) {}
+
+Image::~Image() {}
+
+Texture* Image::getTexture() const
+{
+    return nullptr;
+}
+} // namespace gr
