@@ -32,7 +32,7 @@ TEST_F(Accelerometer, SampleIsTurnedToTheScreenOrientation)
     for (Case const& c : cases)
     {
         SetUp();
-        AccelerometerImpl::setData(math::float3(1, 2, 3), c.orientation);
+        AccelerometerImpl::setData(math::float3(1, 2, 3), static_cast<gr::Context::OrientationType>(c.orientation));
         EXPECT_EQ(AccelerometerImpl::sm_data, c.expected) << "orientation " << c.orientation;
         EXPECT_EQ(AccelerometerImpl::sm_dataSmoothed, c.expected * 0.2f) << "orientation " << c.orientation;
     }
@@ -40,8 +40,8 @@ TEST_F(Accelerometer, SampleIsTurnedToTheScreenOrientation)
 
 TEST_F(Accelerometer, AnUnknownOrientationKeepsTheLastSampleButStillSmooths)
 {
-    AccelerometerImpl::setData(math::float3(1, 2, 3), 1);
-    AccelerometerImpl::setData(math::float3(7, 8, 9), 4);
+    AccelerometerImpl::setData(math::float3(1, 2, 3), gr::Context::ORIENTATION_LANDSCAPE_RIGHT);
+    AccelerometerImpl::setData(math::float3(7, 8, 9), static_cast<gr::Context::OrientationType>(4));
     EXPECT_EQ(AccelerometerImpl::sm_data, math::float3(-2, 1, -3));
     math::float3 const s = AccelerometerImpl::sm_dataSmoothed;
     EXPECT_FLOAT_EQ(s.x, -2 * 0.36f);
@@ -51,7 +51,7 @@ TEST_F(Accelerometer, AnUnknownOrientationKeepsTheLastSampleButStillSmooths)
 TEST_F(Accelerometer, SmoothingApproachesASteadySample)
 {
     for (int i = 0; i < 10; ++i)
-        AccelerometerImpl::setData(math::float3(0.5f, -1, 2), 1);
+        AccelerometerImpl::setData(math::float3(0.5f, -1, 2), gr::Context::ORIENTATION_LANDSCAPE_RIGHT);
     float const share = 1 - std::pow(0.8f, 10.0f);
     math::float3 const s = AccelerometerImpl::sm_dataSmoothed;
     EXPECT_NEAR(s.x, 1 * share, 1e-5);

@@ -48,7 +48,7 @@ public:
     };
 
     /** How the device is held; 1 and 3 swap the surface's width and height. */
-    enum OrientationType
+    enum OrientationType : int
     {
         ORIENTATION_PORTRAIT = 0,
         /** Landscape with the home button on the right. */
