@@ -1,0 +1,190 @@
+#include "JpegDecoder.h"
+#include <io/IOException.h>
+#include <lang/Assert.h>
+#include <lang/throwError.h>
+#include <cstring>
+
+namespace img
+{
+namespace
+{
+int const INPUT_BUFFER_SIZE = 4096;
+} // namespace
+
+JpegDecoder::JpegDecoder(io::InputStream& in) : m_in(in), m_live(false)
+{
+    std::memset(&m_cinfo, 0, sizeof(m_cinfo));
+    std::memset(&m_error, 0, sizeof(m_error));
+    std::memset(&m_source, 0, sizeof(m_source));
+}
+
+JpegDecoder::~JpegDecoder()
+{
+    destroy();
+}
+
+void JpegDecoder::destroy()
+{
+    if (m_live)
+    {
+        m_live = false;
+        jpeg_destroy_decompress(&m_cinfo);
+    }
+}
+
+void JpegDecoder::fail()
+{
+    destroy();
+    if (m_pending)
+        std::rethrow_exception(m_pending);
+    lang::throwError(io::IOException(lang::Format("JPEG {0} reading failed", m_in.toString())));
+}
+
+void JpegDecoder::readHeader()
+{
+    if (!createProtected() || !readHeaderProtected())
+        fail();
+}
+
+void JpegDecoder::start()
+{
+    if (!startProtected())
+        fail();
+}
+
+void JpegDecoder::readRow(std::uint8_t* row)
+{
+    ORV_ASSERT(m_live);
+    if (!readRowProtected(row))
+        fail();
+}
+
+void JpegDecoder::finish()
+{
+    if (!finishProtected())
+        fail();
+    destroy();
+}
+
+bool JpegDecoder::createProtected()
+{
+    m_cinfo.err = jpeg_std_error(&m_error.pub);
+    m_error.pub.error_exit = errorExit;
+    m_error.pub.output_message = outputMessage;
+    if (setjmp(m_error.jump))
+        return false;
+    // Destroying a half-made decompressor is safe, so it counts as alive from here.
+    m_live = true;
+    jpeg_create_decompress(&m_cinfo);
+    m_source.pub.init_source = initSource;
+    m_source.pub.fill_input_buffer = fillInputBuffer;
+    m_source.pub.skip_input_data = skipInputData;
+    m_source.pub.resync_to_restart = jpeg_resync_to_restart;
+    m_source.pub.term_source = termSource;
+    m_source.pub.next_input_byte = nullptr;
+    m_source.pub.bytes_in_buffer = 0;
+    m_source.owner = this;
+    m_source.started = false;
+    m_source.buffer = static_cast<JOCTET*>(
+        (*m_cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&m_cinfo), JPOOL_PERMANENT, INPUT_BUFFER_SIZE));
+    m_cinfo.src = &m_source.pub;
+    return true;
+}
+
+bool JpegDecoder::readHeaderProtected()
+{
+    if (setjmp(m_error.jump))
+        return false;
+    jpeg_read_header(&m_cinfo, TRUE);
+    return true;
+}
+
+bool JpegDecoder::startProtected()
+{
+    if (setjmp(m_error.jump))
+        return false;
+    jpeg_start_decompress(&m_cinfo);
+    return true;
+}
+
+bool JpegDecoder::readRowProtected(JSAMPROW row)
+{
+    JSAMPROW rows[1] = {row};
+    if (setjmp(m_error.jump))
+        return false;
+    // The source never suspends, so anything but one row is a failure.
+    return jpeg_read_scanlines(&m_cinfo, rows, 1) == 1;
+}
+
+bool JpegDecoder::finishProtected()
+{
+    if (setjmp(m_error.jump))
+        return false;
+    jpeg_finish_decompress(&m_cinfo);
+    return true;
+}
+
+void JpegDecoder::errorExit(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+void JpegDecoder::outputMessage(j_common_ptr)
+{
+}
+
+void JpegDecoder::initSource(j_decompress_ptr)
+{
+}
+
+boolean JpegDecoder::fillInputBuffer(j_decompress_ptr cinfo)
+{
+    SourceManager* src = reinterpret_cast<SourceManager*>(cinfo->src);
+    int got = 0;
+    bool failed = false;
+    try
+    {
+        got = src->owner->m_in.read(src->buffer, INPUT_BUFFER_SIZE);
+    }
+    catch (...)
+    {
+        src->owner->m_pending = std::current_exception();
+        failed = true;
+    }
+    if (failed)
+        ERREXIT(cinfo, JERR_FILE_READ);
+    if (got <= 0)
+    {
+        if (!src->started)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        // A cut-off file ends its image here instead of waiting for bytes that never come.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        got = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = static_cast<std::size_t>(got);
+    src->started = true;
+    return TRUE;
+}
+
+void JpegDecoder::skipInputData(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0)
+        return;
+    jpeg_source_mgr* src = cinfo->src;
+    std::size_t left = static_cast<std::size_t>(count);
+    while (left > src->bytes_in_buffer)
+    {
+        left -= src->bytes_in_buffer;
+        fillInputBuffer(cinfo);
+    }
+    src->next_input_byte += left;
+    src->bytes_in_buffer -= left;
+}
+
+void JpegDecoder::termSource(j_decompress_ptr)
+{
+}
+} // namespace img
