@@ -65,11 +65,16 @@ public:
     int statusBarOrientation() const;
     void setStatusBarOrientation(int orientation);
 
+    /** Whether the application keeps the device from going to sleep while it is idle. */
+    bool idleTimerDisabled() const { return m_idleTimerDisabled; }
+    void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
+
 private:
     std::string m_osVersion;
     std::string m_model;
     std::string m_idPath;
     int m_statusBarOrientation;
+    bool m_idleTimerDisabled;
 };
 } // namespace host
 

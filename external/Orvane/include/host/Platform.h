@@ -10,6 +10,7 @@
 #include <host/MoviePlayer.h>
 #include <host/Notifications.h>
 #include <host/RunLoop.h>
+#include <host/Screen.h>
 #include <host/Settings.h>
 #include <host/UserDefaults.h>
 #include <lang/Object.h>
@@ -18,10 +19,10 @@
 namespace host
 {
 /**
- * The shared platform objects of the process (the phone's main run loop, device, user
- * defaults, alerts, launcher, movie player, notifications, location and game service), made
- * from one set of settings and one clock. The shell installs one at launch; tests install their
- * own with temporary folders and a virtual clock. The platform services reach it through
+ * The shared platform objects of the process (the phone's main run loop, device, main screen,
+ * user defaults, alerts, launcher, movie player, notifications, location and game service),
+ * made from one set of settings and one clock. The shell installs one at launch; tests install
+ * their own with temporary folders and a virtual clock. The platform services reach it through
  * current(), as the phone's services reach their shared objects.
  */
 class Platform : public lang::Object
@@ -39,6 +40,7 @@ public:
     Settings const& settings() const { return m_settings; }
     RunLoop& runLoop() const { return *m_runLoop; }
     Device& device() const { return *m_device; }
+    Screen& mainScreen() const { return *m_mainScreen; }
     UserDefaults& userDefaults() const { return *m_userDefaults; }
     Alerts& alerts() const { return *m_alerts; }
     Launcher& launcher() const { return *m_launcher; }
@@ -51,6 +53,7 @@ private:
     Settings m_settings;
     lang::Ptr<RunLoop> m_runLoop;
     lang::Ptr<Device> m_device;
+    lang::Ptr<Screen> m_mainScreen;
     lang::Ptr<UserDefaults> m_userDefaults;
     lang::Ptr<Alerts> m_alerts;
     lang::Ptr<Launcher> m_launcher;

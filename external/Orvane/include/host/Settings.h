@@ -29,6 +29,10 @@ struct Settings
     bool locationServicesEnabled;
     /** How long a movie whose file exists plays before it ends; one second by default. */
     int64_t movieMicros;
+    /** The main screen's portrait bounds in points and its scale; 320 by 480 at 2 by default. */
+    float screenWidth;
+    float screenHeight;
+    float screenScale;
 
     /** The defaults; the folders come from XDG_DATA_HOME, else HOME/.local/share. */
     Settings();

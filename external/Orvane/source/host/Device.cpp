@@ -64,7 +64,7 @@ void addOnce(std::vector<std::string>& list, std::string const& code)
 
 Device::Device(Settings const& settings)
     : m_osVersion(settings.osVersion), m_model(settings.model), m_idPath(settings.stateFolder + "/device-id"),
-      m_statusBarOrientation(ORIENTATION_PORTRAIT)
+      m_statusBarOrientation(ORIENTATION_PORTRAIT), m_idleTimerDisabled(false)
 {
 }
 

@@ -14,6 +14,7 @@ lang::Ptr<Platform>& installed()
 
 Platform::Platform(Settings const& settings, Clock* clock)
     : m_settings(settings), m_runLoop(new RunLoop(clock)), m_device(new Device(settings)),
+      m_mainScreen(new Screen(settings.screenWidth, settings.screenHeight, settings.screenScale)),
       m_userDefaults(new UserDefaults(settings.stateFolder + "/user-defaults")), m_alerts(new Alerts(*m_runLoop)),
       m_launcher(new Launcher(*m_runLoop, settings)), m_moviePlayer(new MoviePlayer(*m_runLoop, settings.movieMicros)),
       m_notifications(new Notifications(*m_runLoop)),

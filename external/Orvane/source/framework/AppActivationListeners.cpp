@@ -1,0 +1,6 @@
+#include <framework/AppActivationListeners.h>
+
+namespace framework
+{
+std::vector<AppActivationListener*> AppActivationListeners::s_listeners;
+} // namespace framework
