@@ -1,5 +1,7 @@
 #include <host/GLContext.h>
 #include <host/detail/HeadlessGLContext.h>
+#include <host/VirtualClock.h>
+#include <host/Window.h>
 #include <lang/Exception.h>
 #include <Throws.h>
 #include <gtest/gtest.h>
@@ -290,6 +292,27 @@ TEST_F(GL_SUITE, FallsBackToAPbufferOnTheDefaultDisplay)
     EXPECT_EQ(getInteger(GL_DEPTH_BITS), 16);
     clearTo(0, 1, 1, 1);
     expectAll(*m_context, {0, 255, 255, 255});
+}
+
+TEST_F(GL_SUITE, AHeadlessWindowGetsAHeadlessContextWhoseScreenCanBeDestroyed)
+{
+    lang::Ptr<host::RunLoop> loop = new host::RunLoop(new host::VirtualClock(0));
+    host::Settings settings;
+    settings.stateFolder = "/nonexistent";
+    lang::Ptr<host::Device> device = new host::Device(settings, loop);
+    lang::Ptr<host::Window> window = new host::Window(*loop, *device, 8, 4, 1, nullptr);
+    m_context = GLContext::create(API, GLContext::COLOUR_RGBA8, false, *window);
+    ASSERT_TRUE(m_context);
+    EXPECT_FALSE(m_context->isWindowed());
+    EXPECT_TRUE(m_context->makeCurrent());
+    ASSERT_TRUE(m_context->resize(8, 4));
+    EXPECT_EQ(host::EAGLBackbufferFrameBuffer, m_context->framebuffer());
+    m_context->destroyFramebuffer();
+    EXPECT_EQ(m_context->framebuffer(), 0u);
+    EXPECT_EQ(host::EAGLBackbufferFrameBuffer, 0u);
+    EXPECT_EQ(m_context->width(), 0);
+    ASSERT_TRUE(m_context->resize(2, 2));
+    EXPECT_EQ(m_context->width(), 2);
 }
 
 TEST(GL_DEATH_SUITE, ContextThatCannotBeCreatedIsNullAndLogged)

@@ -1,9 +1,14 @@
 #ifndef HOST_DEVICE_H
 #define HOST_DEVICE_H
 
+#include <host/RunLoop.h>
 #include <host/Settings.h>
 #include <lang/Object.h>
+#include <lang/Ptr.h>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,7 +16,8 @@ namespace host
 {
 /**
  * The device: system version, hardware model, the install's unique identifier, the user's
- * preferred languages and the status-bar orientation.
+ * preferred languages, the interface idiom, the status-bar orientation and the way the device is
+ * held, with its notifications.
  */
 class Device : public lang::Object
 {
@@ -24,9 +30,15 @@ public:
         ORIENTATION_PORTRAIT_UPSIDE_DOWN = 2,
         ORIENTATION_LANDSCAPE_HOME_RIGHT = 3,
         ORIENTATION_LANDSCAPE_HOME_LEFT = 4,
+        ORIENTATION_FACE_UP = 5,
+        ORIENTATION_FACE_DOWN = 6,
     };
 
-    explicit Device(Settings const& settings);
+    typedef uint64_t ObserverId;
+
+    /** Orientation notifications go through the loop; without one they are delivered at once. */
+    explicit Device(Settings const& settings, RunLoop* loop = nullptr);
+    ~Device() override;
 
     /** The system version text, such as "4.3.3". */
     std::string systemVersion() const;
@@ -65,6 +77,26 @@ public:
     int statusBarOrientation() const;
     void setStatusBarOrientation(int orientation);
 
+    /** Whether the system answers the interface-idiom question: from version 3.2 on. */
+    bool answersUserInterfaceIdiom() const;
+    Settings::Idiom userInterfaceIdiom() const { return m_idiom; }
+
+    /** Nested: notifications flow while more begins than ends were made. */
+    void beginGeneratingDeviceOrientationNotifications();
+    void endGeneratingDeviceOrientationNotifications();
+    bool isGeneratingDeviceOrientationNotifications() const { return m_generating > 0; }
+
+    /** How the device is held: an Orientation, 0 until it is first turned. */
+    int orientation() const { return m_orientation; }
+    /**
+     * The device is turned. While notifications flow and the value changed, every observer
+     * then registered hears the new value through the run loop, in registration order; one
+     * removed before delivery is skipped.
+     */
+    void setOrientation(int orientation);
+    ObserverId addOrientationObserver(std::function<void(int)> observer);
+    void removeOrientationObserver(ObserverId id);
+
     /** Whether the application keeps the device from going to sleep while it is idle. */
     bool idleTimerDisabled() const { return m_idleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
@@ -75,6 +107,15 @@ private:
     std::string m_idPath;
     int m_statusBarOrientation;
     bool m_idleTimerDisabled;
+    Settings::Idiom m_idiom;
+    lang::Ptr<RunLoop> m_loop;
+    int m_generating;
+    int m_orientation;
+    std::map<ObserverId, std::function<void(int)>> m_observers;
+    ObserverId m_lastObserver;
+    std::vector<RunLoop::TaskId> m_pending;
+
+    void notify(int orientation);
 };
 } // namespace host
 

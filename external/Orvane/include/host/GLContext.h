@@ -9,6 +9,8 @@
 
 namespace host
 {
+class Window;
+
 namespace detail
 {
 class HeadlessGLContext;
@@ -50,6 +52,13 @@ public:
      */
     static GLContext* create(Api api, ColourFormat colour, bool depth);
 
+    /**
+     * A context that draws on the window: EGL on its X11 window, whose own framebuffer is the
+     * screen (its name, 0, is published) and whose back buffer present() shows. A headless
+     * window gets a headless context. Null, after logging why, as create().
+     */
+    static GLContext* create(Api api, ColourFormat colour, bool depth, Window& window);
+
     ~GLContext() override;
 
     /**
@@ -60,9 +69,15 @@ public:
      */
     bool resize(int width, int height);
 
+    /** Makes the context current; false, after logging why, when EGL refuses. */
+    bool makeCurrent();
+    /** Deletes the screen framebuffer (nothing on a window) and withdraws its name. */
+    void destroyFramebuffer();
+
     /**
-     * Ends a frame. Headless nothing is shown; the present hook then runs while the frame is
-     * still in the screen framebuffer, so it can read it back.
+     * Ends a frame. The present hook runs first, while the frame is still in the screen
+     * framebuffer, so it can read it back; then a window shows it (headless nothing is shown).
+     * @exception lang::Exception when the window cannot show it.
      */
     void present();
     void setPresentHook(std::function<void()> hook);
@@ -77,6 +92,8 @@ public:
     Api api() const;
     ColourFormat colourFormat() const;
     bool hasDepth() const;
+    /** Draws on a window rather than headless. */
+    bool isWindowed() const;
     /** The screen framebuffer's GL name; 0 before the first resize. */
     unsigned int framebuffer() const;
     /** The size of the colour renderbuffer as the GL reports it. */

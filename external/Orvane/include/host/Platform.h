@@ -1,9 +1,12 @@
 #ifndef HOST_PLATFORM_H
 #define HOST_PLATFORM_H
 
+#include <host/Accelerometer.h>
 #include <host/Alerts.h>
+#include <host/AudioSession.h>
 #include <host/Clock.h>
 #include <host/Device.h>
+#include <host/Display.h>
 #include <host/GameCenter.h>
 #include <host/Launcher.h>
 #include <host/Location.h>
@@ -20,7 +23,8 @@ namespace host
 {
 /**
  * The shared platform objects of the process (the phone's main run loop, device, main screen,
- * user defaults, alerts, launcher, movie player, notifications, location and game service),
+ * user defaults, alerts, launcher, movie player, notifications, location, game service,
+ * accelerometer and audio session, and the desktop's display when there is one),
  * made from one set of settings and one clock. The shell installs one at launch; tests install
  * their own with temporary folders and a virtual clock. The platform services reach it through
  * current(), as the phone's services reach their shared objects.
@@ -38,6 +42,10 @@ public:
     static void install(Platform* platform);
 
     Settings const& settings() const { return m_settings; }
+    /** The application's Documents folder, made when missing. @exception lang::Exception when it cannot be made. */
+    std::string documentsDirectory() const;
+    /** The application bundle's folder. */
+    std::string const& bundlePath() const { return m_settings.bundleFolder; }
     RunLoop& runLoop() const { return *m_runLoop; }
     Device& device() const { return *m_device; }
     Screen& mainScreen() const { return *m_mainScreen; }
@@ -48,6 +56,11 @@ public:
     Notifications& notifications() const { return *m_notifications; }
     Location& location() const { return *m_location; }
     GameCenter& gameCenter() const { return *m_gameCenter; }
+    Accelerometer& accelerometer() const { return *m_accelerometer; }
+    AudioSession& audioSession() const { return *m_audioSession; }
+    /** The display windows open on; null (the default) runs headless. */
+    Display* display() const { return m_display; }
+    void setDisplay(Display* display) { m_display = display; }
 
 private:
     Settings m_settings;
@@ -61,6 +74,9 @@ private:
     lang::Ptr<Notifications> m_notifications;
     lang::Ptr<Location> m_location;
     lang::Ptr<GameCenter> m_gameCenter;
+    lang::Ptr<Accelerometer> m_accelerometer;
+    lang::Ptr<AudioSession> m_audioSession;
+    lang::Ptr<Display> m_display;
 };
 } // namespace host
 

@@ -13,6 +13,15 @@ namespace host
  */
 struct Settings
 {
+    /** The device kinds the interface may be laid out for. */
+    enum Idiom
+    {
+        IDIOM_PHONE,
+        IDIOM_PAD,
+    };
+
+    /** The application bundle: the folder that holds the data folder; "." by default. */
+    std::string bundleFolder;
     /** User defaults and the device identifier. */
     std::string stateFolder;
     /** The app-data root (the phone's Documents folder). */
@@ -33,6 +42,8 @@ struct Settings
     float screenWidth;
     float screenHeight;
     float screenScale;
+    /** The phone by default. */
+    Idiom idiom;
 
     /** The defaults; the folders come from XDG_DATA_HOME, else HOME/.local/share. */
     Settings();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace host
 {
@@ -62,10 +63,18 @@ void addOnce(std::vector<std::string>& list, std::string const& code)
 }
 } // namespace
 
-Device::Device(Settings const& settings)
+Device::Device(Settings const& settings, RunLoop* loop)
     : m_osVersion(settings.osVersion), m_model(settings.model), m_idPath(settings.stateFolder + "/device-id"),
-      m_statusBarOrientation(ORIENTATION_PORTRAIT), m_idleTimerDisabled(false)
+      m_statusBarOrientation(ORIENTATION_PORTRAIT), m_idleTimerDisabled(false), m_idiom(settings.idiom), m_loop(loop),
+      m_generating(0), m_orientation(ORIENTATION_UNKNOWN), m_lastObserver(0)
 {
+}
+
+Device::~Device()
+{
+    if (m_loop)
+        for (RunLoop::TaskId task : m_pending)
+            m_loop->cancel(task);
 }
 
 std::string Device::systemVersion() const
@@ -149,5 +158,69 @@ int Device::statusBarOrientation() const
 void Device::setStatusBarOrientation(int orientation)
 {
     m_statusBarOrientation = orientation;
+}
+
+bool Device::answersUserInterfaceIdiom() const
+{
+    return std::atof(m_osVersion.c_str()) >= 3.2;
+}
+
+void Device::beginGeneratingDeviceOrientationNotifications()
+{
+    ++m_generating;
+}
+
+void Device::endGeneratingDeviceOrientationNotifications()
+{
+    if (m_generating > 0)
+        --m_generating;
+}
+
+void Device::setOrientation(int orientation)
+{
+    if (orientation == m_orientation)
+        return;
+    m_orientation = orientation;
+    if (!isGeneratingDeviceOrientationNotifications())
+        return;
+    if (!m_loop)
+    {
+        notify(orientation);
+        return;
+    }
+    std::shared_ptr<RunLoop::TaskId> const self = std::make_shared<RunLoop::TaskId>(0);
+    *self = m_loop->post([this, orientation, self] {
+        m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), *self), m_pending.end());
+        notify(orientation);
+    });
+    m_pending.push_back(*self);
+}
+
+Device::ObserverId Device::addOrientationObserver(std::function<void(int)> observer)
+{
+    ObserverId const id = ++m_lastObserver;
+    m_observers.emplace(id, std::move(observer));
+    return id;
+}
+
+void Device::removeOrientationObserver(ObserverId id)
+{
+    m_observers.erase(id);
+}
+
+void Device::notify(int orientation)
+{
+    // An observer may remove itself or another one while it is told.
+    std::vector<ObserverId> ids;
+    for (auto const& entry : m_observers)
+        ids.push_back(entry.first);
+    for (ObserverId id : ids)
+    {
+        auto const found = m_observers.find(id);
+        if (found == m_observers.end())
+            continue;
+        std::function<void(int)> const observer = found->second;
+        observer(orientation);
+    }
 }
 } // namespace host

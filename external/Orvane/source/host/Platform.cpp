@@ -1,4 +1,5 @@
 #include <host/Platform.h>
+#include "detail/StateFile.h"
 #include <lang/Assert.h>
 
 namespace host
@@ -13,17 +14,24 @@ lang::Ptr<Platform>& installed()
 } // namespace
 
 Platform::Platform(Settings const& settings, Clock* clock)
-    : m_settings(settings), m_runLoop(new RunLoop(clock)), m_device(new Device(settings)),
+    : m_settings(settings), m_runLoop(new RunLoop(clock)), m_device(new Device(settings, m_runLoop)),
       m_mainScreen(new Screen(settings.screenWidth, settings.screenHeight, settings.screenScale)),
       m_userDefaults(new UserDefaults(settings.stateFolder + "/user-defaults")), m_alerts(new Alerts(*m_runLoop)),
       m_launcher(new Launcher(*m_runLoop, settings)), m_moviePlayer(new MoviePlayer(*m_runLoop, settings.movieMicros)),
       m_notifications(new Notifications(*m_runLoop)),
-      m_location(new Location(*m_runLoop, settings.locationServicesEnabled)), m_gameCenter(new GameCenter(*m_runLoop))
+      m_location(new Location(*m_runLoop, settings.locationServicesEnabled)), m_gameCenter(new GameCenter(*m_runLoop)),
+      m_accelerometer(new Accelerometer(*m_runLoop)), m_audioSession(new AudioSession)
 {
 }
 
 Platform::~Platform()
 {
+}
+
+std::string Platform::documentsDirectory() const
+{
+    detail::makeFolders(m_settings.documentsFolder);
+    return m_settings.documentsFolder;
 }
 
 Platform& Platform::current()

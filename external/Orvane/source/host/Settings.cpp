@@ -16,9 +16,9 @@ std::string dataHome()
 } // namespace
 
 Settings::Settings()
-    : stateFolder(dataHome() + "/orvane/state"), documentsFolder(dataHome() + "/orvane/Documents"),
+    : bundleFolder("."), stateFolder(dataHome() + "/orvane/state"), documentsFolder(dataHome() + "/orvane/Documents"),
       osVersion("4.3.3"), model("iPhone3,1"), openUrls(false), opener("xdg-open"), locationServicesEnabled(false),
-      movieMicros(1000000), screenWidth(320), screenHeight(480), screenScale(2)
+      movieMicros(1000000), screenWidth(320), screenHeight(480), screenScale(2), idiom(IDIOM_PHONE)
 {
 }
 } // namespace host

@@ -26,7 +26,8 @@ bool initialize(EGLDisplay display)
 } // namespace
 
 EglSession::EglSession(GLContext::Api api, detail::HeadlessGLContext::Display display)
-    : m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT), m_surface(EGL_NO_SURFACE), m_surfaceless(false)
+    : m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT), m_surface(EGL_NO_SURFACE), m_surfaceless(false),
+      m_onWindow(false)
 {
     try
     {
@@ -39,6 +40,77 @@ EglSession::EglSession(GLContext::Api api, detail::HeadlessGLContext::Display di
         release();
         throw;
     }
+}
+
+EglSession::EglSession(GLContext::Api api, GLContext::ColourFormat colour, bool depth, void* x11Display,
+                       unsigned long x11Window)
+    : m_display(EGL_NO_DISPLAY), m_context(EGL_NO_CONTEXT), m_surface(EGL_NO_SURFACE), m_surfaceless(false),
+      m_onWindow(true)
+{
+    try
+    {
+        if (!x11Display || x11Window == 0)
+            lang::throwError(lang::Exception(lang::Format("The window has no X11 surface")));
+        if (!hasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_KHR_platform_x11") &&
+            !hasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_platform_x11"))
+            lang::throwError(lang::Exception(lang::Format("EGL cannot draw on X11 windows")));
+        EGLDisplay const display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, x11Display, nullptr);
+        if (!initialize(display))
+            eglFailed("eglInitialize");
+        m_display = display;
+        if (!eglBindAPI(EGL_OPENGL_ES_API))
+            eglFailed("eglBindAPI");
+        EGLConfig const config = chooseWindowConfig(api, colour, depth);
+        createContextOn(config, api);
+        EGLAttrib const* const noAttributes = nullptr;
+        m_surface = eglCreatePlatformWindowSurface(m_display, config, &x11Window, noAttributes);
+        if (m_surface == EGL_NO_SURFACE)
+            eglFailed("eglCreatePlatformWindowSurface");
+        makeCurrent();
+        // The display link paces the frames; a swap must not wait for the monitor as well.
+        eglSwapInterval(m_display, 0);
+    }
+    catch (...)
+    {
+        release();
+        throw;
+    }
+}
+
+EGLConfig EglSession::chooseWindowConfig(GLContext::Api api, GLContext::ColourFormat colour, bool depth)
+{
+    bool const gles2 = api == GLContext::API_GLES2;
+    bool const rgba8 = colour == GLContext::COLOUR_RGBA8;
+    EGLint const attributes[] = {
+        EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
+        EGL_RENDERABLE_TYPE, gles2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT,
+        EGL_RED_SIZE, rgba8 ? 8 : 5,
+        EGL_GREEN_SIZE, rgba8 ? 8 : 6,
+        EGL_BLUE_SIZE, rgba8 ? 8 : 5,
+        EGL_DEPTH_SIZE, depth ? 16 : 0,
+        EGL_NONE,
+    };
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(m_display, attributes, &config, 1, &count))
+        eglFailed("eglChooseConfig");
+    if (count < 1)
+        lang::throwError(lang::Exception(lang::Format("No EGL config draws OpenGL ES {0} on a window", gles2 ? "2.0" : "1.1")));
+    return config;
+}
+
+void EglSession::createContextOn(EGLConfig config, GLContext::Api api)
+{
+    EGLint const contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, api == GLContext::API_GLES2 ? 2 : 1, EGL_NONE};
+    m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (m_context == EGL_NO_CONTEXT)
+        eglFailed("eglCreateContext");
+}
+
+void EglSession::swapBuffers()
+{
+    if (!eglSwapBuffers(m_display, m_surface))
+        eglFailed("eglSwapBuffers");
 }
 
 EglSession::~EglSession()
@@ -89,10 +161,7 @@ void EglSession::createContext(GLContext::Api api)
     if (count < 1)
         lang::throwError(lang::Exception(lang::Format("No EGL config renders OpenGL ES {0}", gles2 ? "2.0" : "1.1")));
 
-    EGLint const contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, gles2 ? 2 : 1, EGL_NONE};
-    m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, contextAttributes);
-    if (m_context == EGL_NO_CONTEXT)
-        eglFailed("eglCreateContext");
+    createContextOn(config, api);
 
     if (!m_surfaceless || !hasExtension(eglQueryString(m_display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
     {

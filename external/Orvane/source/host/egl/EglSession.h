@@ -19,6 +19,11 @@ class EglSession
 public:
     /** @exception lang::Exception naming the EGL call and error that failed. */
     EglSession(GLContext::Api api, detail::HeadlessGLContext::Display display);
+    /**
+     * A context drawing on an X11 window's own surface, with a depth buffer when asked and at
+     * least the colour format's bits (a window shows what its visual has).
+     */
+    EglSession(GLContext::Api api, GLContext::ColourFormat colour, bool depth, void* x11Display, unsigned long x11Window);
     ~EglSession();
     EglSession(EglSession const&) = delete;
     EglSession& operator=(EglSession const&) = delete;
@@ -26,15 +31,21 @@ public:
     /** @exception lang::Exception when EGL refuses. */
     void makeCurrent();
     bool isCurrent() const;
+    bool onWindow() const { return m_onWindow; }
+    /** Shows the window surface's back buffer. */
+    void swapBuffers();
 
 private:
     EGLDisplay m_display;
     EGLContext m_context;
     EGLSurface m_surface;
     bool m_surfaceless;
+    bool m_onWindow;
 
     void openDisplay(detail::HeadlessGLContext::Display display);
     void createContext(GLContext::Api api);
+    EGLConfig chooseWindowConfig(GLContext::Api api, GLContext::ColourFormat colour, bool depth);
+    void createContextOn(EGLConfig config, GLContext::Api api);
     void release();
 };
 } // namespace egl

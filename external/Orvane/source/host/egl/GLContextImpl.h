@@ -27,6 +27,12 @@ public:
     {
     }
 
+    Impl(GLContext::Api api, GLContext::ColourFormat colour, bool depth, void* x11Display, unsigned long x11Window)
+        : m_session(api, colour, depth, x11Display, x11Window), m_gl(api), m_screen(m_gl, colour, depth), m_api(api),
+          m_colour(colour), m_depth(depth)
+    {
+    }
+
     ~Impl() override
     {
         // Our names may be deleted only while we are current; otherwise they die with the

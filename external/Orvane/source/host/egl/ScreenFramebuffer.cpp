@@ -11,7 +11,7 @@ namespace egl
 {
 ScreenFramebuffer::ScreenFramebuffer(GLFunctions const& gl, GLContext::ColourFormat colour, bool depth)
     : m_gl(gl), m_colourFormat(colour == GLContext::COLOUR_RGBA8 ? GL_RGBA8_OES : GL_RGB565), m_useDepth(depth),
-      m_framebuffer(0), m_colour(0), m_depth(0), m_width(0), m_height(0)
+      m_framebuffer(0), m_colour(0), m_depth(0), m_width(0), m_height(0), m_built(false)
 {
 }
 
@@ -37,12 +37,23 @@ bool ScreenFramebuffer::build(int width, int height)
     // A refused size shows up here; left pending it would be blamed on the backend's next call.
     for (GLenum error = m_gl.getError(), n = 0; error != GL_NO_ERROR && n < 8; error = m_gl.getError(), ++n)
         lang::Debug::printf("GL error 0x%x building a %d x %d screen framebuffer\n", error, width, height);
+    m_built = true;
     if (m_gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     {
         lang::Debug::printf("failed to make complete framebuffer object!\n");
         return false;
     }
     return true;
+}
+
+void ScreenFramebuffer::adoptWindow(int width, int height)
+{
+    destroy();
+    EAGLBackbufferFrameBuffer = 0;
+    m_gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_width = width;
+    m_height = height;
+    m_built = true;
 }
 
 void ScreenFramebuffer::destroy()
@@ -60,11 +71,12 @@ void ScreenFramebuffer::destroy()
     m_depth = 0;
     m_width = 0;
     m_height = 0;
+    m_built = false;
 }
 
 std::vector<uint8_t> ScreenFramebuffer::readPixels() const
 {
-    ORV_ASSERT(m_framebuffer != 0);
+    ORV_ASSERT(m_built);
     GLint previousFramebuffer = 0;
     GLint previousAlignment = 4;
     m_gl.getIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);

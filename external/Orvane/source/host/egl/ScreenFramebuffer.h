@@ -22,6 +22,11 @@ public:
 
     /** Deletes the old framebuffer, builds one of width by height, leaves it bound and publishes it. */
     bool build(int width, int height);
+    /**
+     * The window's own framebuffer (name 0) of that size becomes the screen: the window surface
+     * holds the colour and depth storage, as the drawable does on the phone.
+     */
+    void adoptWindow(int width, int height);
     /** Deletes the GL objects and withdraws the published name. */
     void destroy();
 
@@ -41,6 +46,7 @@ private:
     GLuint m_depth;
     GLint m_width;
     GLint m_height;
+    bool m_built;
 };
 } // namespace egl
 } // namespace host

@@ -1,0 +1,36 @@
+#ifndef HOST_INPUTEVENT_H
+#define HOST_INPUTEVENT_H
+
+#include <host/Touch.h>
+
+namespace host
+{
+/** One thing the user does to the device, from the desktop's input or from a script. */
+struct InputEvent
+{
+    enum Type
+    {
+        /** touches, in the key window's points. */
+        TOUCHES,
+        /** The device is turned to orientation (a Device::Orientation). */
+        ROTATE,
+        /** The device is turned a quarter on, from portrait to landscape (home right) and round. */
+        ROTATE_NEXT,
+        RESIGN_ACTIVE,
+        BECOME_ACTIVE,
+        /** Resigns when active, else becomes active. */
+        TOGGLE_ACTIVE,
+        QUIT,
+        /** An accelerometer sample (x, y, z). */
+        ACCELERATE,
+    };
+
+    Type type = TOUCHES;
+    TouchPhase phase = TOUCH_BEGAN;
+    TouchSet touches;
+    int orientation = 0;
+    double sample[3] = {0, 0, 0};
+};
+} // namespace host
+
+#endif

@@ -1,0 +1,130 @@
+#include <framework/MyEAGLViewController.h>
+#include <framework/App.h>
+#include <host/Device.h>
+#include <host/Platform.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace framework
+{
+namespace
+{
+gr::Context::OrientationType interfaceToContext(int orientation)
+{
+    switch (orientation)
+    {
+    case host::Device::ORIENTATION_PORTRAIT_UPSIDE_DOWN: return gr::Context::ORIENTATION_UPSIDE_DOWN;
+    case host::Device::ORIENTATION_LANDSCAPE_HOME_RIGHT: return gr::Context::ORIENTATION_LANDSCAPE_RIGHT;
+    case host::Device::ORIENTATION_LANDSCAPE_HOME_LEFT: return gr::Context::ORIENTATION_LANDSCAPE_LEFT;
+    default: return gr::Context::ORIENTATION_PORTRAIT;
+    }
+}
+
+bool isPhoneOrUnknown()
+{
+    host::Device const& device = host::Platform::current().device();
+    return !device.answersUserInterfaceIdiom() || device.userInterfaceIdiom() == host::Settings::IDIOM_PHONE;
+}
+} // namespace
+
+MyEAGLViewController::MyEAGLViewController(MyEAGLView* view,
+                                           std::vector<gr::Context::OrientationType> const& allowedOrientations)
+    : m_singleTouch(NO_TOUCH),
+      m_contentScaleFactorSupported(std::atof(host::Platform::current().device().systemVersion().c_str()) >= 4.0),
+      m_allowedOrientations(allowedOrientations), m_grContext(nullptr), m_view(view)
+{
+}
+
+MyEAGLViewController::~MyEAGLViewController()
+{
+}
+
+void MyEAGLViewController::touchesBegan(host::TouchSet const& touches)
+{
+    translate(touches, host::TOUCH_BEGAN);
+}
+
+void MyEAGLViewController::touchesMoved(host::TouchSet const& touches)
+{
+    translate(touches, host::TOUCH_MOVED);
+}
+
+void MyEAGLViewController::touchesEnded(host::TouchSet const& touches)
+{
+    translate(touches, host::TOUCH_ENDED);
+}
+
+void MyEAGLViewController::touchesCancelled(host::TouchSet const& touches)
+{
+    translate(touches, host::TOUCH_CANCELLED);
+}
+
+void MyEAGLViewController::translate(host::TouchSet const& touches, host::TouchPhase phase)
+{
+    // A touch can be on its way while the App is not there, before launch or after termination.
+    if (!App::initialized())
+        return;
+    App* const app = App::get();
+    float const scale = m_contentScaleFactorSupported && m_view ? m_view->contentScaleFactor() : 1.0f;
+    for (host::Touch const& touch : touches)
+    {
+        std::int32_t const x = static_cast<std::int32_t>(scale * touch.x);
+        std::int32_t const y = static_cast<std::int32_t>(scale * touch.y);
+        TouchEvent const event(touch.id, x, y);
+        switch (phase)
+        {
+        case host::TOUCH_BEGAN:
+            app->touchBegan(event);
+            // A second finger leaves the mouse to the first.
+            if (m_singleTouch != NO_TOUCH)
+                break;
+            m_singleTouch = touch.id;
+            app->mouseMove(x, y);
+            if (!app->isKeyDown(App::LBUTTON))
+            {
+                app->keyDown(App::LBUTTON);
+                app->setKeyDown(App::LBUTTON, true);
+            }
+            break;
+        case host::TOUCH_MOVED:
+            app->touchMoved(event);
+            if (touch.id == m_singleTouch)
+            {
+                app->mouseMove(x, y);
+                if (!app->isKeyDown(App::LBUTTON))
+                {
+                    app->keyDown(App::LBUTTON);
+                    app->setKeyDown(App::LBUTTON, true);
+                }
+            }
+            break;
+        case host::TOUCH_ENDED:
+        case host::TOUCH_CANCELLED:
+            app->touchEnded(event);
+            if (touch.id == m_singleTouch)
+            {
+                m_singleTouch = NO_TOUCH;
+                app->mouseMove(x, y);
+                if (app->isKeyDown(App::LBUTTON))
+                {
+                    app->keyUp(App::LBUTTON);
+                    app->setKeyDown(App::LBUTTON, false);
+                }
+            }
+            break;
+        }
+    }
+}
+
+bool MyEAGLViewController::shouldAutorotateToInterfaceOrientation(int orientation)
+{
+    if (orientation == host::Device::ORIENTATION_PORTRAIT_UPSIDE_DOWN && isPhoneOrUnknown())
+        return false;
+    if (m_allowedOrientations.empty())
+        return orientation == host::Device::ORIENTATION_LANDSCAPE_HOME_RIGHT ||
+               orientation == host::Device::ORIENTATION_LANDSCAPE_HOME_LEFT;
+    gr::Context::OrientationType const mapped = interfaceToContext(orientation);
+    return std::find(m_allowedOrientations.begin(), m_allowedOrientations.end(), mapped) != m_allowedOrientations.end();
+}
+} // namespace framework

@@ -1,0 +1,153 @@
+#include "ShellOptions.h"
+#include <lang/Exception.h>
+#include <lang/throwError.h>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace shell
+{
+namespace
+{
+[[noreturn]] void fail(std::string const& what)
+{
+    lang::throwError(lang::Exception(lang::Format("{0} (see --help)", what)));
+}
+
+int wholeNumber(std::string const& option, std::string const& text, int low)
+{
+    char* end = nullptr;
+    errno = 0;
+    long const value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || errno != 0 || value < low || value > 100000000)
+        fail(option + " needs a whole number from " + std::to_string(low) + ", not \"" + text + "\"");
+    return static_cast<int>(value);
+}
+
+float positive(std::string const& option, std::string const& text)
+{
+    char* end = nullptr;
+    float const value = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end != 0 || !std::isfinite(value) || value <= 0 || value > 100000)
+        fail(option + " needs a positive number, not \"" + text + "\"");
+    return value;
+}
+
+std::vector<std::string> splitList(std::string const& text, char sep)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, start))
+    {
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+} // namespace
+
+ShellOptions::ShellOptions()
+    : renderers{"gles2", "gles1"}, frames(0), captureFrame(0), virtualClock(false), headless(false), help(false)
+{
+}
+
+char const* ShellOptions::usage()
+{
+    return "Usage: orvane-shell [options]\n"
+           "  --bundle DIR          the folder that holds the data folder (default: the program's folder)\n"
+           "  --documents DIR       the Documents folder (save files)\n"
+           "  --state DIR           the folder of user defaults and the device identifier\n"
+           "  --screen WxH          the screen in points, portrait (default 320x480)\n"
+           "  --scale S             pixels per point (default 2)\n"
+           "  --idiom phone|pad     the device kind (default phone)\n"
+           "  --model TEXT          the hardware model (default iPhone3,1)\n"
+           "  --os-version V        the system version, 3.2 or later (default 4.3.3)\n"
+           "  --renderer LIST       the backends to use, of gles2 and gles1 (default gles2,gles1)\n"
+           "  --frames N            quit after N frames\n"
+           "  --capture N:FILE      write frame N to FILE as PNG\n"
+           "  --script FILE         play scripted input (touches, rotation, activation, quit, waits)\n"
+           "  --virtual-clock       run on a virtual clock, as fast as frames can be made\n"
+           "  --headless            render offscreen even where a display exists\n"
+           "Keys in a window: R turns the device, A resigns or becomes active, Q or Escape quits.\n";
+}
+
+ShellOptions ShellOptions::parse(std::vector<std::string> const& args)
+{
+    ShellOptions options;
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        std::string const& option = args[i];
+        auto value = [&]() -> std::string const& {
+            if (i + 1 >= args.size())
+                fail(option + " needs a value");
+            return args[++i];
+        };
+        if (option == "--help" || option == "-h")
+            options.help = true;
+        else if (option == "--bundle")
+            options.settings.bundleFolder = value();
+        else if (option == "--documents")
+            options.settings.documentsFolder = value();
+        else if (option == "--state")
+            options.settings.stateFolder = value();
+        else if (option == "--screen")
+        {
+            std::string const& text = value();
+            std::vector<std::string> const parts = splitList(text, 'x');
+            if (parts.size() != 2)
+                fail("--screen needs WxH, not \"" + text + "\"");
+            options.settings.screenWidth = positive(option, parts[0]);
+            options.settings.screenHeight = positive(option, parts[1]);
+        }
+        else if (option == "--scale")
+            options.settings.screenScale = positive(option, value());
+        else if (option == "--idiom")
+        {
+            std::string const& idiom = value();
+            if (idiom != "phone" && idiom != "pad")
+                fail("--idiom is phone or pad, not \"" + idiom + "\"");
+            options.settings.idiom = idiom == "pad" ? host::Settings::IDIOM_PAD : host::Settings::IDIOM_PHONE;
+        }
+        else if (option == "--model")
+            options.settings.model = value();
+        else if (option == "--os-version")
+        {
+            std::string const& version = value();
+            if (std::atof(version.c_str()) < 3.2)
+                fail("--os-version must be 3.2 or later, not \"" + version + "\"");
+            options.settings.osVersion = version;
+        }
+        else if (option == "--renderer")
+        {
+            options.renderers = splitList(value(), ',');
+            for (std::string const& name : options.renderers)
+                if (name != "gles2" && name != "gles1")
+                    fail("--renderer takes gles2 and gles1, not \"" + name + "\"");
+        }
+        else if (option == "--frames")
+            options.frames = wholeNumber(option, value(), 1);
+        else if (option == "--capture")
+        {
+            std::string const& text = value();
+            size_t const colon = text.find(':');
+            if (colon == std::string::npos || colon + 1 == text.size())
+                fail("--capture needs N:FILE, not \"" + text + "\"");
+            options.captureFrame = wholeNumber(option, text.substr(0, colon), 1);
+            options.capturePath = text.substr(colon + 1);
+        }
+        else if (option == "--script")
+            options.script = value();
+        else if (option == "--virtual-clock")
+            options.virtualClock = true;
+        else if (option == "--headless")
+            options.headless = true;
+        else
+            fail("Unknown option \"" + option + "\"");
+    }
+    if (options.frames > 0 && options.captureFrame > options.frames)
+        fail("--capture of frame " + std::to_string(options.captureFrame) + " comes after the last of --frames " +
+             std::to_string(options.frames));
+    return options;
+}
+} // namespace shell

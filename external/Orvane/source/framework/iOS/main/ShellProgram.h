@@ -1,0 +1,19 @@
+#ifndef FRAMEWORK_IOS_MAIN_SHELLPROGRAM_H
+#define FRAMEWORK_IOS_MAIN_SHELLPROGRAM_H
+
+#include "ShellOptions.h"
+#include <framework/RendererFactory.h>
+
+namespace shell
+{
+/**
+ * Runs the shell as the process: installs the platform on a real or virtual clock, opens a
+ * window where a display exists (unless headless), launches the application delegate with the
+ * backends the options allow, feeds it the desktop's or the script's input, counts and
+ * captures frames, and returns once the application terminated (or nothing more can happen).
+ * @exception lang::Throwable when the launch fails, as the phone's launch would end the program.
+ */
+int run(ShellOptions const& options, framework::RendererFactory factory);
+} // namespace shell
+
+#endif

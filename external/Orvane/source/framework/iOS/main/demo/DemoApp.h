@@ -1,0 +1,37 @@
+#ifndef FRAMEWORK_IOS_MAIN_DEMO_DEMOAPP_H
+#define FRAMEWORK_IOS_MAIN_DEMO_DEMOAPP_H
+
+#include <framework/App.h>
+#include <gr/Context.h>
+
+namespace shell
+{
+/**
+ * The application the shell runs until the game exists. Each frame it shows the loop running
+ * (a bar sweeping with the context's clock and a frame tick), every touch that is down (a disc
+ * per finger), the mouse (a cross, filled while LBUTTON is down) and the orientation (the
+ * background's colour, and a square in the top-left corner of the upright picture).
+ */
+class DemoApp : public framework::App
+{
+public:
+    DemoApp(framework::OSInterface* os, gr::Context* context);
+
+    void update(float dt, gr::Context* context, int) override;
+    void mouseMove(int x, int y) override;
+    void orientationChanged() override;
+
+    int frames() const { return m_frames; }
+
+    /** The background for a gr::Context::OrientationType. */
+    static unsigned backgroundFor(int orientation);
+
+private:
+    int m_frames;
+    int m_mouseX;
+    int m_mouseY;
+    int m_rotations;
+};
+} // namespace shell
+
+#endif

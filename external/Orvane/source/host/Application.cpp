@@ -1,0 +1,140 @@
+#include <host/Application.h>
+#include <host/Accelerometer.h>
+#include <host/Window.h>
+#include <lang/Assert.h>
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace host
+{
+namespace
+{
+Application* s_shared = nullptr;
+
+int nextOrientation(int orientation)
+{
+    switch (orientation)
+    {
+    case Device::ORIENTATION_PORTRAIT: return Device::ORIENTATION_LANDSCAPE_HOME_RIGHT;
+    case Device::ORIENTATION_LANDSCAPE_HOME_RIGHT: return Device::ORIENTATION_PORTRAIT_UPSIDE_DOWN;
+    case Device::ORIENTATION_PORTRAIT_UPSIDE_DOWN: return Device::ORIENTATION_LANDSCAPE_HOME_LEFT;
+    default: return Device::ORIENTATION_PORTRAIT;
+    }
+}
+} // namespace
+
+Application::Application(Platform& platform, ApplicationDelegate& delegate)
+    : m_platform(&platform), m_delegate(delegate), m_launched(false), m_active(false), m_terminated(false),
+      m_terminating(false)
+{
+    ORV_ASSERT(!s_shared);
+    s_shared = this;
+    m_platform->notifications().setReceiver([this](LocalNotification const& notification) {
+        if (m_launched && !m_terminated)
+            m_delegate.didReceiveLocalNotification(notification);
+    });
+}
+
+Application::~Application()
+{
+    for (RunLoop::TaskId task : m_pending)
+        m_platform->runLoop().cancel(task);
+    m_platform->notifications().setReceiver(nullptr);
+    s_shared = nullptr;
+}
+
+Application* Application::shared()
+{
+    return s_shared;
+}
+
+void Application::post(std::function<void()> task)
+{
+    std::shared_ptr<RunLoop::TaskId> const id = std::make_shared<RunLoop::TaskId>(0);
+    *id = m_platform->runLoop().post([this, task, id] {
+        m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), *id), m_pending.end());
+        if (!m_terminated)
+            task();
+    });
+    m_pending.push_back(*id);
+}
+
+void Application::launch(LaunchOptions const& options)
+{
+    post([this, options] {
+        m_launched = true;
+        bool const handled = m_delegate.didFinishLaunchingWithOptions(options);
+        if (handled && !options.url.empty())
+            m_delegate.openURL(options.url, std::string());
+    });
+    becomeActive();
+}
+
+void Application::openURL(std::string const& url)
+{
+    post([this, url] { m_delegate.openURL(url, std::string()); });
+}
+
+void Application::becomeActive()
+{
+    post([this] {
+        if (m_active || m_terminating)
+            return;
+        m_active = true;
+        m_delegate.applicationDidBecomeActive();
+    });
+}
+
+void Application::resignActive()
+{
+    post([this] {
+        if (!m_active || m_terminating)
+            return;
+        m_active = false;
+        m_delegate.applicationWillResignActive();
+    });
+}
+
+void Application::terminate()
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    post([this] {
+        m_active = false;
+        m_delegate.applicationWillTerminate();
+        m_terminated = true;
+        m_platform->runLoop().stop();
+    });
+}
+
+void Application::dispatch(InputEvent const& event)
+{
+    if (m_terminated)
+        return;
+    switch (event.type)
+    {
+    case InputEvent::TOUCHES:
+        if (m_active && Window::keyWindow())
+            Window::keyWindow()->sendTouches(event.phase, event.touches);
+        break;
+    case InputEvent::ROTATE: m_platform->device().setOrientation(event.orientation); break;
+    case InputEvent::ROTATE_NEXT:
+        m_platform->device().setOrientation(nextOrientation(m_platform->device().orientation()));
+        break;
+    case InputEvent::RESIGN_ACTIVE: resignActive(); break;
+    case InputEvent::BECOME_ACTIVE: becomeActive(); break;
+    case InputEvent::TOGGLE_ACTIVE:
+        if (m_active)
+            resignActive();
+        else
+            becomeActive();
+        break;
+    case InputEvent::QUIT: terminate(); break;
+    case InputEvent::ACCELERATE:
+        m_platform->accelerometer().report(Accelerometer::Sample{event.sample[0], event.sample[1], event.sample[2]});
+        break;
+    }
+}
+} // namespace host

@@ -1,0 +1,169 @@
+#include <host/EventScript.h>
+#include <host/Device.h>
+#include <host/VirtualClock.h>
+#include <lang/Exception.h>
+#include <lang/throwError.h>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace host
+{
+namespace
+{
+struct Orientation
+{
+    char const* name;
+    int value;
+};
+
+Orientation const s_orientations[] = {
+    {"portrait", Device::ORIENTATION_PORTRAIT},
+    {"upside-down", Device::ORIENTATION_PORTRAIT_UPSIDE_DOWN},
+    {"landscape-right", Device::ORIENTATION_LANDSCAPE_HOME_RIGHT},
+    {"landscape-left", Device::ORIENTATION_LANDSCAPE_HOME_LEFT},
+    {"face-up", Device::ORIENTATION_FACE_UP},
+    {"face-down", Device::ORIENTATION_FACE_DOWN},
+};
+
+[[noreturn]] void fail(int line, std::string const& what)
+{
+    lang::throwError(lang::Exception(lang::Format("Input script line {0,d}: {1}", line, what)));
+}
+
+double number(std::string const& word, int line)
+{
+    char* end = nullptr;
+    double const value = std::strtod(word.c_str(), &end);
+    if (word.empty() || *end != 0 || !std::isfinite(value))
+        fail(line, "\"" + word + "\" is not a number");
+    return value;
+}
+
+// Milliseconds to microseconds; a day at most, so the times cannot overflow.
+int64_t duration(std::vector<std::string> const& words, int line)
+{
+    if (words.size() != 2)
+        fail(line, words[0] + " takes one time in milliseconds");
+    double const ms = number(words[1], line);
+    if (ms < 0 || ms > 86400000.0)
+        fail(line, "the time " + words[1] + " is outside 0 to 86400000 ms");
+    return static_cast<int64_t>(std::llround(ms * 1000));
+}
+
+TouchPhase phaseOf(std::string const& word)
+{
+    return word == "down" ? TOUCH_BEGAN : word == "move" ? TOUCH_MOVED : word == "up" ? TOUCH_ENDED : TOUCH_CANCELLED;
+}
+
+int orientationOf(std::vector<std::string> const& words, int line)
+{
+    if (words.size() != 2)
+        fail(line, "rotate takes one orientation");
+    for (Orientation const& o : s_orientations)
+        if (words[1] == o.name)
+            return o.value;
+    if (words[1].size() == 1 && words[1][0] >= '1' && words[1][0] <= '6')
+        return words[1][0] - '0';
+    fail(line, "unknown orientation \"" + words[1] + "\"");
+}
+} // namespace
+
+EventScript::EventScript(std::string const& text)
+{
+    std::istringstream in(text);
+    std::string raw;
+    int64_t time = 0;
+    for (int line = 1; std::getline(in, raw); ++line)
+    {
+        std::istringstream fields(raw.substr(0, raw.find('#')));
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            words.push_back(word);
+        if (words.empty())
+            continue;
+        std::string const& command = words[0];
+        Step step{time, 0, InputEvent(), line};
+        InputEvent& event = step.event;
+        if (command == "wait")
+        {
+            time += duration(words, line);
+            continue;
+        }
+        else if (command == "stall")
+            step.stall = duration(words, line);
+        else if (command == "down" || command == "move" || command == "up" || command == "cancel")
+        {
+            if (words.size() < 4 || (words.size() - 1) % 3 != 0)
+                fail(line, command + " takes touches as ID X Y");
+            event.type = InputEvent::TOUCHES;
+            event.phase = phaseOf(command);
+            for (size_t i = 1; i < words.size(); i += 3)
+            {
+                double const id = number(words[i], line);
+                if (id < 1 || id > 1000 || id != std::floor(id))
+                    fail(line, "touch id " + words[i] + " is not a whole number from 1 to 1000");
+                event.touches.push_back(Touch{static_cast<std::uintptr_t>(id), static_cast<float>(number(words[i + 1], line)),
+                                              static_cast<float>(number(words[i + 2], line))});
+            }
+        }
+        else if (command == "rotate")
+        {
+            event.type = InputEvent::ROTATE;
+            event.orientation = orientationOf(words, line);
+        }
+        else if (command == "accelerate")
+        {
+            if (words.size() != 4)
+                fail(line, "accelerate takes X Y Z");
+            event.type = InputEvent::ACCELERATE;
+            for (int i = 0; i < 3; ++i)
+                event.sample[i] = number(words[i + 1], line);
+        }
+        else if (words.size() == 1 && command == "rotate-next")
+            event.type = InputEvent::ROTATE_NEXT;
+        else if (words.size() == 1 && command == "resign")
+            event.type = InputEvent::RESIGN_ACTIVE;
+        else if (words.size() == 1 && command == "activate")
+            event.type = InputEvent::BECOME_ACTIVE;
+        else if (words.size() == 1 && command == "quit")
+            event.type = InputEvent::QUIT;
+        else
+            fail(line, "unknown command \"" + raw + "\"");
+        m_steps.push_back(step);
+    }
+}
+
+EventScript* EventScript::read(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        lang::throwError(lang::Exception(lang::Format("Cannot read the input script {0}", path)));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return new EventScript(text.str());
+}
+
+void EventScript::play(RunLoop& loop, std::function<void(InputEvent const&)> const& handler) const
+{
+    int64_t const start = loop.now();
+    RunLoop* const target = &loop;
+    for (Step const& step : m_steps)
+    {
+        loop.postAt(start + step.at, [step, handler, target] {
+            if (step.stall == 0)
+            {
+                handler(step.event);
+                return;
+            }
+            if (VirtualClock* clock = dynamic_cast<VirtualClock*>(&target->clock()))
+                clock->advance(step.stall);
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(step.stall));
+        });
+    }
+}
+} // namespace host

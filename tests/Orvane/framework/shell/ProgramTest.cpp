@@ -1,0 +1,206 @@
+#include "ShellFixture.h"
+#include <ShellOptions.h>
+#include <ShellProgram.h>
+#include <gr/GraphicsException.h>
+#include <img/ImageReader.h>
+#include <io/FileInputStream.h>
+#include <lang/Exception.h>
+#include <Throws.h>
+#include <GLES2/gl2.h>
+
+using framework::App;
+using gr::Context;
+
+namespace
+{
+struct Rgba
+{
+    int r, g, b, a;
+    bool operator==(Rgba const& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+std::ostream& operator<<(std::ostream& out, Rgba const& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+/** The shell as the process runs it, on a virtual clock and headless. */
+class ProgramTest : public ShellFixture
+{
+protected:
+    shell::ShellOptions m_options;
+
+    ProgramTest()
+    {
+        m_options.settings = m_settings;
+        m_options.settings.screenWidth = 20;
+        m_options.settings.screenHeight = 30;
+        m_options.virtualClock = true;
+        m_options.headless = true;
+    }
+};
+
+TEST_F(ProgramTest, ACapturedFrameReadsBackFromThePNG)
+{
+    // Each frame clears the screen to a colour of its own, through the view's GL context.
+    g_hooks.configure = [](App::Configuration& config, framework::OSInterface&) {
+        config.renderer = {Context::PLATFORM_GLES2};
+        config.autoOrientations = {Context::ORIENTATION_PORTRAIT};
+        config.bits = 32;
+    };
+    int frame = 0;
+    g_hooks.init = [&](framework::OSInterface* os, gr::Context*) {
+        m_app = new ShellApp(os, m_log);
+        m_app->onUpdate = [&](float, gr::Context* context) {
+            ++frame;
+            glClearColor(frame / 10.0f, 0.5f, 1.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(0, 0, 0, 1);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 4, 2); // GL's first rows: the bottom of the picture
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            context->present();
+        };
+        return m_app;
+    };
+    m_options.frames = 4;
+    m_options.captureFrame = 2;
+    m_options.capturePath = m_dir.file("frame2.png");
+    m_options.settings.screenScale = 2;
+
+    EXPECT_EQ(shell::run(m_options, m_factory), 0);
+    EXPECT_EQ(frame, 4) << "quits after the asked frames";
+    EXPECT_FALSE(App::initialized());
+
+    lang::Ptr<io::InputStream> in = new io::FileInputStream(m_options.capturePath);
+    lang::Ptr<img::ImageReader> reader = new img::ImageReader(in, io::FILEFORMAT_PNG);
+    ASSERT_EQ(reader->surfaceWidth(), 40);
+    ASSERT_EQ(reader->surfaceHeight(), 60);
+    std::vector<uint8_t> pixels(40 * 60 * 4);
+    gr::SurfaceFormat const rgba(gr::SurfaceFormat::SURFACE_A8B8G8R8);
+    reader->readSurface(pixels.data(), 40 * 4, 40, 60, rgba, nullptr, gr::SurfaceFormat());
+    auto at = [&](int x, int y) {
+        uint8_t const* p = &pixels[(y * 40 + x) * 4];
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(at(20, 10), (Rgba{51, 128, 255, 255})) << "frame 2's colour";
+    EXPECT_EQ(at(39, 0), (Rgba{51, 128, 255, 255}));
+    EXPECT_EQ(at(0, 59), (Rgba{0, 0, 0, 255})) << "the bottom-left corner";
+    EXPECT_EQ(at(3, 58), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(at(4, 59), (Rgba{51, 128, 255, 255}));
+    EXPECT_EQ(at(0, 57), (Rgba{51, 128, 255, 255}));
+}
+
+TEST_F(ProgramTest, AScriptDrivesTouchesRotationActivationAndQuit)
+{
+    testsupport::TempDir dir;
+    dir.write("input.txt",
+              "wait 50\n"
+              "down 1 5.5 7.25\n"
+              "wait 50\n"
+              "up 1 5.5 7.25\n"
+              "rotate landscape-left\n"
+              "wait 50\n"
+              "resign\n"
+              "wait 1000\n"
+              "activate\n"
+              "wait 50\n"
+              "quit\n");
+    g_hooks.configure = [](App::Configuration& config, framework::OSInterface&) {
+        config.renderer = {Context::PLATFORM_GLES2};
+        config.autoOrientations = {Context::ORIENTATION_PORTRAIT, Context::ORIENTATION_LANDSCAPE_LEFT};
+    };
+    m_options.script = dir.file("input.txt");
+    EXPECT_EQ(shell::run(m_options, m_factory), 0);
+    std::vector<std::string> important;
+    for (std::string const& entry : m_log)
+        if (entry != "update 3")
+            important.push_back(entry);
+    std::vector<std::string> const expected = {
+        "context 1", "init", "activate true", "activateAudio true",
+        "mouseMove 11,14", "keyDown LBUTTON (up)", "mouseMove 11,14", "keyUp LBUTTON (down)",
+        "reset 40x60", "resolutionChanged", "orientationChanged",
+        "activate false", "activateAudio false", "activate true", "activateAudio true",
+        "activate false", "activateAudio false", "App deleted", "context deleted",
+    };
+    EXPECT_EQ(important, expected);
+    // About 3 frames a 50 ms, none for the second resigned.
+    int updates = 0;
+    for (std::string const& entry : m_log)
+        updates += entry == "update 3";
+    EXPECT_GE(updates, 12);
+    EXPECT_LE(updates, 13);
+}
+
+TEST_F(ProgramTest, TheBackendsCanBeNarrowedAndALaunchWithoutOneFails)
+{
+    m_options.frames = 1;
+    m_options.renderers = {"gles1"};
+    g_hooks.init = [&](framework::OSInterface* os, gr::Context* context) {
+        m_app = new ShellApp(os, m_log);
+        m_app->onUpdate = [](float, gr::Context* c) { c->present(); };
+        EXPECT_EQ(context->platform(), Context::PLATFORM_GLES1);
+        return m_app;
+    };
+    EXPECT_EQ(shell::run(m_options, m_factory), 0);
+
+    framework::RendererFactory none;
+    EXPECT_EQ(testsupport::thrownMessage<gr::GraphicsException>([&] { shell::run(m_options, none); }),
+              "No renderer was chosen");
+    EXPECT_FALSE(host::Platform::isInstalled());
+}
+
+TEST(ShellOptions, ReadsEveryOption)
+{
+    shell::ShellOptions const o = shell::ShellOptions::parse(
+        {"--bundle", "b", "--documents", "d", "--state", "s", "--screen", "768x1024", "--scale", "1", "--idiom", "pad",
+         "--model", "iPad1,1", "--os-version", "3.2", "--renderer", "gles1", "--frames", "10", "--capture", "5:out.png",
+         "--script", "in.txt", "--virtual-clock", "--headless"});
+    EXPECT_EQ(o.settings.bundleFolder, "b");
+    EXPECT_EQ(o.settings.documentsFolder, "d");
+    EXPECT_EQ(o.settings.stateFolder, "s");
+    EXPECT_FLOAT_EQ(o.settings.screenWidth, 768);
+    EXPECT_FLOAT_EQ(o.settings.screenHeight, 1024);
+    EXPECT_FLOAT_EQ(o.settings.screenScale, 1);
+    EXPECT_EQ(o.settings.idiom, host::Settings::IDIOM_PAD);
+    EXPECT_EQ(o.settings.model, "iPad1,1");
+    EXPECT_EQ(o.settings.osVersion, "3.2");
+    EXPECT_EQ(o.renderers, std::vector<std::string>{"gles1"});
+    EXPECT_EQ(o.frames, 10);
+    EXPECT_EQ(o.captureFrame, 5);
+    EXPECT_EQ(o.capturePath, "out.png");
+    EXPECT_EQ(o.script, "in.txt");
+    EXPECT_TRUE(o.virtualClock);
+    EXPECT_TRUE(o.headless);
+    EXPECT_FALSE(o.help);
+}
+
+TEST(ShellOptions, AWrongOptionIsNamed)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        char const* message;
+    } const cases[] = {
+        {{"--fast"}, "Unknown option \"--fast\" (see --help)"},
+        {{"--frames"}, "--frames needs a value (see --help)"},
+        {{"--frames", "0"}, "--frames needs a whole number from 1, not \"0\" (see --help)"},
+        {{"--frames", "12x"}, "--frames needs a whole number from 1, not \"12x\" (see --help)"},
+        {{"--screen", "320"}, "--screen needs WxH, not \"320\" (see --help)"},
+        {{"--screen", "0x480"}, "--screen needs a positive number, not \"0\" (see --help)"},
+        {{"--scale", "-2"}, "--scale needs a positive number, not \"-2\" (see --help)"},
+        {{"--idiom", "watch"}, "--idiom is phone or pad, not \"watch\" (see --help)"},
+        {{"--os-version", "3.1.3"}, "--os-version must be 3.2 or later, not \"3.1.3\" (see --help)"},
+        {{"--renderer", "gles2,dx11"}, "--renderer takes gles2 and gles1, not \"dx11\" (see --help)"},
+        {{"--capture", "frame.png"}, "--capture needs N:FILE, not \"frame.png\" (see --help)"},
+        {{"--capture", "3:"}, "--capture needs N:FILE, not \"3:\" (see --help)"},
+        {{"--frames", "2", "--capture", "3:x.png"}, "--capture of frame 3 comes after the last of --frames 2 (see --help)"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(testsupport::thrownMessage<lang::Exception>([&] { shell::ShellOptions::parse(c.args); }), c.message);
+    }
+}
+} // namespace
