@@ -8,8 +8,8 @@ namespace shell
 {
 /**
  * The application the shell runs until the game exists. Each frame it shows the loop running
- * (a bar sweeping with the context's clock and a frame tick), every touch that is down (a disc
- * per finger), the mouse (a cross, filled while LBUTTON is down) and the orientation (the
+ * (a bar sweeping with the context's clock and a frame tick), every touch that is down (a square
+ * per finger), the mouse (a cross, thick while LBUTTON is down) and the orientation (the
  * background's colour, and a square in the top-left corner of the upright picture).
  */
 class DemoApp : public framework::App
@@ -19,7 +19,6 @@ public:
 
     void update(float dt, gr::Context* context, int) override;
     void mouseMove(int x, int y) override;
-    void orientationChanged() override;
 
     int frames() const { return m_frames; }
 
@@ -30,7 +29,6 @@ private:
     int m_frames;
     int m_mouseX;
     int m_mouseY;
-    int m_rotations;
 };
 } // namespace shell
 
