@@ -1,0 +1,337 @@
+#include "GLTestSupport.h"
+#include <io/detail/Roots.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#if ORVANE_GLES == 1
+#include <EGL/egl.h>
+#endif
+
+namespace gltest
+{
+namespace
+{
+#if ORVANE_GLES == 1
+host::GLContext::Api const API = host::GLContext::API_GLES1;
+#else
+host::GLContext::Api const API = host::GLContext::API_GLES2;
+#endif
+
+// Names are handed out from 1 up in a fresh context; no test makes this many objects.
+GLuint const NAMES_COUNTED = 4096;
+
+#if ORVANE_GLES == 2
+GLuint compile(GLenum type, char const* source)
+{
+    GLuint const shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    EXPECT_TRUE(ok) << "probe shader does not compile";
+    return shader;
+}
+
+// Samples the texture straight onto the quad; texture row 0 at the top.
+GLuint probeProgram()
+{
+    GLuint const vs = compile(GL_VERTEX_SHADER, "#version 100\n"
+                                                "attribute vec2 a_pos;\n"
+                                                "varying highp vec2 v_uv;\n"
+                                                "void main() {\n"
+                                                "  v_uv = vec2(a_pos.x * 0.5 + 0.5, 0.5 - a_pos.y * 0.5);\n"
+                                                "  gl_Position = vec4(a_pos, 0.0, 1.0);\n"
+                                                "}\n");
+    GLuint const fs = compile(GL_FRAGMENT_SHADER, "#version 100\n"
+                                                  "precision highp float;\n"
+                                                  "uniform sampler2D u_tex;\n"
+                                                  "varying highp vec2 v_uv;\n"
+                                                  "void main() { gl_FragColor = texture2D(u_tex, v_uv); }\n");
+    GLuint const program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "a_pos");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    EXPECT_TRUE(ok) << "probe program does not link";
+    return program;
+}
+#endif
+} // namespace
+
+bool Rgba::near(Rgba const& o, int tolerance) const
+{
+    return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance &&
+           std::abs(a - o.a) <= tolerance;
+}
+
+std::ostream& operator<<(std::ostream& out, Rgba const& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, LiveObjects const& o)
+{
+    return out << o.textures << " textures, " << o.framebuffers << " framebuffers, " << o.renderbuffers
+               << " renderbuffers";
+}
+
+Pixels pixelsOf(Bytes const& bytes, int width, int height)
+{
+    Pixels p;
+    p.width = width;
+    p.height = height;
+    for (std::size_t i = 0; i + 3 < bytes.size() && p.rgba.size() < static_cast<std::size_t>(width) * height; i += 4)
+        p.rgba.push_back(Rgba{bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]});
+    return p;
+}
+
+void expectPixels(Pixels const& actual, Pixels const& expected, int tolerance)
+{
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    ASSERT_EQ(actual.rgba.size(), expected.rgba.size());
+    for (int y = 0; y < actual.height; ++y)
+        for (int x = 0; x < actual.width; ++x)
+            if (!actual.at(x, y).near(expected.at(x, y), tolerance))
+            {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << actual.at(x, y) << ", expected "
+                              << expected.at(x, y);
+                return;
+            }
+}
+
+LiveObjects liveObjects()
+{
+#if ORVANE_GLES == 1
+    typedef GLboolean (*IsName)(GLuint);
+    IsName const isFramebuffer = reinterpret_cast<IsName>(eglGetProcAddress("glIsFramebufferOES"));
+    IsName const isRenderbuffer = reinterpret_cast<IsName>(eglGetProcAddress("glIsRenderbufferOES"));
+#else
+    GLboolean (*const isFramebuffer)(GLuint) = glIsFramebuffer;
+    GLboolean (*const isRenderbuffer)(GLuint) = glIsRenderbuffer;
+#endif
+    LiveObjects live = {0, 0, 0};
+    for (GLuint name = 1; name <= NAMES_COUNTED; ++name)
+    {
+        live.textures += glIsTexture(name) ? 1 : 0;
+        live.framebuffers += isFramebuffer(name) ? 1 : 0;
+        live.renderbuffers += isRenderbuffer(name) ? 1 : 0;
+    }
+    return live;
+}
+
+GLint getInteger(GLenum name)
+{
+    GLint value = -1;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+GLint getTexParameter(GLuint texture, GLenum name)
+{
+    GL_State::activeTexture(GL_TEXTURE0);
+    GL_State::bindTexture(GL_TEXTURE_2D, texture);
+    GLint value = -1;
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    GL_State::bindTexture(GL_TEXTURE_2D, 0);
+    return value;
+}
+
+GLint framebufferBinding()
+{
+    return getInteger(0x8CA6);
+}
+
+void GLTest::SetUp()
+{
+    // Mesa's shader cache would write below the user's home folder, from a thread that is still
+    // finishing at exit while the leak checker stops the threads. Read at the first context.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    io::detail::setBundlePath(m_bundle.path());
+    openGL();
+}
+
+void GLTest::TearDown()
+{
+    m_context = nullptr;
+    m_gl = nullptr;
+    io::detail::setBundlePath(".");
+}
+
+void GLTest::openGL(int width, int height)
+{
+    m_context = nullptr;
+    m_gl = nullptr;
+    m_gl = host::GLContext::create(API, host::GLContext::COLOUR_RGBA8, true);
+    ASSERT_TRUE(m_gl) << "no GL context";
+    ASSERT_TRUE(m_gl->resize(width, height));
+    GL_State::reset();
+    m_context = static_cast<GL_Context*>(GL_createContext(width, height, gr::Context::ORIENTATION_PORTRAIT, nullptr));
+}
+
+Pixels GLTest::screen() const
+{
+    return pixelsOf(m_gl->readPixels(), m_gl->width(), m_gl->height());
+}
+
+Pixels GLTest::readTarget(int width, int height) const
+{
+    Bytes bytes(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    Bytes flipped;
+    for (int y = height - 1; y >= 0; --y)
+        flipped.insert(flipped.end(), bytes.begin() + static_cast<std::ptrdiff_t>(y) * width * 4,
+                       bytes.begin() + static_cast<std::ptrdiff_t>(y + 1) * width * 4);
+    return pixelsOf(flipped, width, height);
+}
+
+Pixels GLTest::drawTexture(gr::Texture* texture, int level)
+{
+    GL_Texture* glTexture = dynamic_cast<GL_Texture*>(texture);
+    EXPECT_TRUE(glTexture);
+    int const w = std::max(1, texture->width() >> level);
+    int const h = std::max(1, texture->height() >> level);
+    EXPECT_LE(w, SCREEN);
+    EXPECT_LE(h, SCREEN);
+
+    m_context->setRenderTarget(nullptr);
+    GL_State::disable(GL_BLEND);
+    GL_State::disable(GL_DEPTH_TEST);
+    GL_State::disable(GL_CULL_FACE);
+    GL_State::disable(GL_SCISSOR_TEST);
+    GL_State::viewport(0, 0, w, h);
+    GL_State::activeTexture(GL_TEXTURE0);
+    GL_State::bindTexture(GL_TEXTURE_2D, glTexture->textureId());
+    GL_State::bindBuffer(GL_ARRAY_BUFFER, 0);
+    GL_State::clearColor(0.5f, 0.5f, 0.5f, 0.5f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    GLfloat const corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+#if ORVANE_GLES == 1
+    GLfloat const uv[] = {0, 1, 1, 1, 0, 0, 1, 0};
+    GL_State::enable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glColor4f(0, 0, 0, 1);
+    GLenum const modes[] = {GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE};
+    for (GLenum mode : modes)
+    {
+        GL_State::sm_current.m_pendingMatrixMode = mode;
+        GL_State::loadMatrixf(GL_State::IDENTITY);
+    }
+    GL_State::clientActiveTexture(GL_TEXTURE0);
+    GL_State::enableClientState(GL_VERTEX_ARRAY);
+    GL_State::enableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    GL_State::disableClientState(GL_TEXTURE_COORD_ARRAY);
+    GL_State::disableClientState(GL_VERTEX_ARRAY);
+    GL_State::disable(GL_TEXTURE_2D);
+#else
+    GLuint const program = probeProgram();
+    GL_State::useProgram(program);
+    glUniform1i(glGetUniformLocation(program, "u_tex"), 0);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(0);
+    GL_State::useProgram(0);
+    glDeleteProgram(program);
+#endif
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "drawing the texture";
+    GL_State::bindTexture(GL_TEXTURE_2D, 0);
+
+    Pixels const all = screen();
+    Pixels part;
+    part.width = w;
+    part.height = h;
+    for (int y = SCREEN - h; y < SCREEN; ++y)
+        for (int x = 0; x < w; ++x)
+            part.rgba.push_back(all.at(x, y));
+    return part;
+}
+
+void GLTest::writeBundleFile(std::string const& name, Bytes const& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(m_bundle.file(name)).parent_path());
+    m_bundle.write(name, std::vector<char>(bytes.begin(), bytes.end()));
+}
+
+Bytes PvrFile::bytes() const
+{
+    Bytes out;
+    auto u32 = [&out](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    u32(0x03525650);
+    u32(0);
+    u32(low);
+    u32(high);
+    u32(0);
+    u32(0);
+    u32(height);
+    u32(width);
+    u32(1); // depth
+    u32(1); // surfaces
+    u32(1); // faces
+    u32(mips);
+    u32(0); // metadata
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+PvrFile pvrFile(char const* channels, int bits, int width, int height, int mips, Bytes const& data)
+{
+    PvrFile f;
+    f.low = 0;
+    f.high = 0;
+    for (int i = 0; channels[i]; ++i)
+    {
+        f.low |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(channels[i])) << (8 * i);
+        f.high |= static_cast<std::uint32_t>(bits) << (8 * i);
+    }
+    f.width = static_cast<std::uint32_t>(width);
+    f.height = static_cast<std::uint32_t>(height);
+    f.mips = static_cast<std::uint32_t>(mips);
+    f.data = data;
+    return f;
+}
+
+PvrFile pvrFile(std::uint32_t compressed, int width, int height, int mips, Bytes const& data)
+{
+    PvrFile f = pvrFile("", 0, width, height, mips, data);
+    f.low = compressed;
+    return f;
+}
+
+Bytes randomBytes(std::size_t n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bytes bytes(n);
+    for (std::uint8_t& b : bytes)
+        b = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+Bytes etc1Blocks(int width, int height, unsigned seed)
+{
+    Bytes blocks = randomBytes(static_cast<std::size_t>((width + 3) / 4) * ((height + 3) / 4) * 8, seed);
+    for (std::size_t block = 0; block < blocks.size(); block += 8)
+        blocks[block + 3] &= ~0x02;
+    return blocks;
+}
+
+std::string imageFixture(std::string const& name)
+{
+    return std::string(ORVANE_IMG_TEST_DATA) + "/" + name;
+}
+} // namespace gltest
