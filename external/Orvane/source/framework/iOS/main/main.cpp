@@ -1,14 +1,12 @@
 #include "ShellOptions.h"
 #include "ShellProgram.h"
+#include <gr/gl/GL_createContext.h>
 #include <lang/Throwable.h>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <unistd.h>
 #include <vector>
-#if ORVANE_HAVE_GL_BACKENDS
-#include <gr/gl/GL_createContext.h>
-#endif
 
 namespace
 {
@@ -27,16 +25,8 @@ std::string programFolder()
 framework::RendererFactory backends()
 {
     framework::RendererFactory factory;
-#if ORVANE_HAVE_GL_BACKENDS
-    factory.createContext[gr::Context::PLATFORM_GLES2] = [](int width, int height, gr::Context::OrientationType orientation,
-                                                            framework::RendererFactory::PresentFunction present) {
-        return gr::gles2::GL_createContext(width, height, orientation, present);
-    };
-    factory.createContext[gr::Context::PLATFORM_GLES1] = [](int width, int height, gr::Context::OrientationType orientation,
-                                                            framework::RendererFactory::PresentFunction present) {
-        return gr::gles1::GL_createContext(width, height, orientation, present);
-    };
-#endif
+    factory.createContext[gr::Context::PLATFORM_GLES2] = gr::gles2::GL_createContext;
+    factory.createContext[gr::Context::PLATFORM_GLES1] = gr::gles1::GL_createContext;
     return factory;
 }
 } // namespace
