@@ -155,8 +155,8 @@ TEST(ShellOptions, ReadsEveryOption)
 {
     shell::ShellOptions const o = shell::ShellOptions::parse(
         {"--bundle", "b", "--documents", "d", "--state", "s", "--screen", "768x1024", "--scale", "1", "--idiom", "pad",
-         "--model", "iPad1,1", "--os-version", "3.2", "--renderer", "gles1", "--frames", "10", "--capture", "5:out.png",
-         "--script", "in.txt", "--virtual-clock", "--headless"});
+         "--model", "iPad1,1", "--os-version", "3.2", "--renderer", "gles1", "--open-urls", "--frames", "10",
+         "--capture", "5:out.png", "--script", "in.txt", "--virtual-clock", "--headless"});
     EXPECT_EQ(o.settings.bundleFolder, "b");
     EXPECT_EQ(o.settings.documentsFolder, "d");
     EXPECT_EQ(o.settings.stateFolder, "s");
@@ -167,6 +167,8 @@ TEST(ShellOptions, ReadsEveryOption)
     EXPECT_EQ(o.settings.model, "iPad1,1");
     EXPECT_EQ(o.settings.osVersion, "3.2");
     EXPECT_EQ(o.renderers, std::vector<std::string>{"gles1"});
+    EXPECT_TRUE(o.settings.openUrls);
+    EXPECT_FALSE(shell::ShellOptions::parse({}).settings.openUrls) << "the launcher only records by default";
     EXPECT_EQ(o.frames, 10);
     EXPECT_EQ(o.captureFrame, 5);
     EXPECT_EQ(o.capturePath, "out.png");

@@ -76,6 +76,7 @@ char const* ShellOptions::usage()
            "  --model TEXT          the hardware model (default iPhone3,1)\n"
            "  --os-version V        the system version, 3.2 or later (default 4.3.3)\n"
            "  --renderer LIST       the backends to use, of gles2 and gles1 (default gles2,gles1)\n"
+           "  --open-urls           let the game open http and https addresses in the desktop's browser\n"
            "  --frames N            quit after N frames\n"
            "  --capture N:FILE      write frame N to FILE as PNG\n"
            "  --script FILE         play scripted input (touches, rotation, activation, quit, waits)\n"
@@ -137,6 +138,8 @@ ShellOptions ShellOptions::parse(std::vector<std::string> const& args)
                 if (name != "gles2" && name != "gles1")
                     fail("--renderer takes gles2 and gles1, not \"" + name + "\"");
         }
+        else if (option == "--open-urls")
+            options.settings.openUrls = true;
         else if (option == "--frames")
             options.frames = wholeNumber(option, value(), 1);
         else if (option == "--capture")
