@@ -44,7 +44,6 @@ public:
     gr::Context::PlatformType selectedRenderer() const { return m_selectedRenderer; }
     void setSelectedRenderer(gr::Context::PlatformType renderer) { m_selectedRenderer = renderer; }
     host::GLContext::ColourFormat colourFormat() const { return m_colourFormat; }
-    bool usesDepth() const { return m_useDepth; }
 
 private:
     RendererFactory m_factory;

@@ -44,7 +44,6 @@ public:
 
     /** Queues the answer for the next alert shown. */
     void script(std::string const& button, int64_t delayMicros = 0);
-    size_t scriptedAnswers() const;
 
     /**
      * Shows the alert; buttons must not be empty. onPressed gets the index of the pressed

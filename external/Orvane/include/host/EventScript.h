@@ -13,7 +13,8 @@ namespace host
 {
 /**
  * Scripted input: what a user does, and when, as text. One command a line; '#' starts a
- * comment. Times are milliseconds since the previous "wait"; positions are points.
+ * comment. Times are milliseconds since the previous "wait"; positions are points, from
+ * -100000 to 100000.
  *
  *     wait MS                      time passes with the loop running
  *     stall MS                     the main thread is blocked that long (the clock jumps on a
@@ -40,7 +41,7 @@ public:
 
     /** @exception lang::Exception "Input script line {0}: {1}" for a command it cannot read. */
     explicit EventScript(std::string const& text);
-    /** @exception lang::Exception when the file cannot be read, or as above. */
+    /** @exception lang::Exception when the file cannot be read (or is over 16 MiB), or as above. */
     static EventScript* read(std::string const& path);
 
     std::vector<Step> const& steps() const { return m_steps; }

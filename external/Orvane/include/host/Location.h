@@ -103,7 +103,6 @@ public:
 
     /** What the service knows before any report (the last position of an earlier run). */
     void setLastKnown(Fix const& fix);
-    void forgetLastKnown() { m_known = false; }
 
     /** A new position; each updating manager gets it unless it is within its distance filter. */
     void reportPosition(Fix const& fix);

@@ -21,11 +21,6 @@ void Alerts::script(std::string const& button, int64_t delayMicros)
     m_script.push_back(Answer{button, delayMicros});
 }
 
-size_t Alerts::scriptedAnswers() const
-{
-    return m_script.size();
-}
-
 Alerts::AlertId Alerts::show(std::string const& title, std::string const& message, std::vector<std::string> const& buttons,
                              std::function<void(int)> onPressed)
 {

@@ -1,12 +1,12 @@
 #include <host/EventScript.h>
 #include <host/Device.h>
 #include <host/VirtualClock.h>
+#include "detail/StateFile.h"
 #include <lang/Exception.h>
 #include <lang/throwError.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -14,6 +14,9 @@ namespace host
 {
 namespace
 {
+double const MAX_POSITION = 100000;
+size_t const MAX_SCRIPT_BYTES = 16 << 20;
+
 struct Orientation
 {
     char const* name;
@@ -40,6 +43,16 @@ double number(std::string const& word, int line)
     double const value = std::strtod(word.c_str(), &end);
     if (word.empty() || *end != 0 || !std::isfinite(value))
         fail(line, "\"" + word + "\" is not a number");
+    return value;
+}
+
+// Far beyond any screen, and small enough that a position times the view's scale still fits
+// the App's 32-bit pixel coordinates.
+double position(std::string const& word, int line)
+{
+    double const value = number(word, line);
+    if (std::fabs(value) > MAX_POSITION)
+        fail(line, "the position " + word + " is outside -100000 to 100000 points");
     return value;
 }
 
@@ -106,8 +119,8 @@ EventScript::EventScript(std::string const& text)
                 double const id = number(words[i], line);
                 if (id < 1 || id > 1000 || id != std::floor(id))
                     fail(line, "touch id " + words[i] + " is not a whole number from 1 to 1000");
-                event.touches.push_back(Touch{static_cast<std::uintptr_t>(id), static_cast<float>(number(words[i + 1], line)),
-                                              static_cast<float>(number(words[i + 2], line))});
+                event.touches.push_back(Touch{static_cast<std::uintptr_t>(id), static_cast<float>(position(words[i + 1], line)),
+                                              static_cast<float>(position(words[i + 2], line))});
             }
         }
         else if (command == "rotate")
@@ -139,12 +152,10 @@ EventScript::EventScript(std::string const& text)
 
 EventScript* EventScript::read(std::string const& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!detail::readFile(path, MAX_SCRIPT_BYTES, text))
         lang::throwError(lang::Exception(lang::Format("Cannot read the input script {0}", path)));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return new EventScript(text.str());
+    return new EventScript(text);
 }
 
 void EventScript::play(RunLoop& loop, std::function<void(InputEvent const&)> const& handler) const

@@ -3,6 +3,13 @@
 
 namespace host
 {
+namespace
+{
+// A wait ends after this at the latest: a far deadline (a notification years ahead) in the
+// steady clock's nanoseconds would overflow. Waking early is allowed; the run loop waits again.
+int64_t const LONGEST_WAIT_MICROS = 3600LL * 1000000;
+} // namespace
+
 RealClock::RealClock() : m_woken(false)
 {
 }
@@ -16,6 +23,12 @@ int64_t RealClock::now() const
 bool RealClock::waitUntil(int64_t deadline)
 {
     using namespace std::chrono;
+    if (deadline != NEVER)
+    {
+        int64_t const start = now();
+        if (deadline > start && deadline - start > LONGEST_WAIT_MICROS)
+            deadline = start + LONGEST_WAIT_MICROS;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     auto woken = [this] { return m_woken; };
     if (deadline == NEVER)

@@ -263,6 +263,49 @@ TEST_F(LaunchTest, ALaunchURLComesAfterTheLaunchAndBeforeActivation)
     EXPECT_EQ(m_log, expected);
 }
 
+TEST_F(LaunchTest, TheLaunchLogsHowTheApplicationWasOpened)
+{
+    struct Case
+    {
+        char const* osVersion;
+        bool notification;
+        bool urlFirst;
+        char const* expected;
+    } const cases[] = {
+        {"4.3.3", false, false, "UIApplication launching with options...\n"},
+        {"4.3.3", true, false, "Received Notification while launching: The harvest is in\nUIApplication launching with options...\n"},
+        // Without notification support the one that launched it goes unmentioned.
+        {"3.2", true, false, "UIApplication launching with options...\n"},
+        {"4.3.3", false, true, "UIApplication invoked via URL...\nUIApplication launching with options...\n"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        m_settings.osVersion = c.osVersion;
+        m_application = nullptr;
+        m_controller.reset();
+        start();
+        host::LaunchOptions options;
+        options.hasLocalNotification = c.notification;
+        options.localNotification.alertBody = "The harvest is in";
+        ::testing::internal::CaptureStdout();
+        if (c.urlFirst)
+            m_controller->openURL("orvane://first", "");
+        m_controller->didFinishLaunchingWithOptions(options);
+        std::string const out = ::testing::internal::GetCapturedStdout();
+        // Only the shell's own lines: the GL layer may log too.
+        std::string lines;
+        for (size_t at = 0, end; at < out.size(); at = end + 1)
+        {
+            end = std::min(out.find('\n', at), out.size());
+            std::string const line = out.substr(at, end - at + 1);
+            if (line.compare(0, 14, "UIApplication ") == 0 || line.compare(0, 9, "Received ") == 0)
+                lines += line;
+        }
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
 TEST_F(LaunchTest, ALocalNotificationLowersTheBadgeAndReachesTheListeners)
 {
     struct Listener : pf::LocalNotificationsListener

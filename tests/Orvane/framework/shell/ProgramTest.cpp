@@ -155,8 +155,8 @@ TEST(ShellOptions, ReadsEveryOption)
 {
     shell::ShellOptions const o = shell::ShellOptions::parse(
         {"--bundle", "b", "--documents", "d", "--state", "s", "--screen", "768x1024", "--scale", "1", "--idiom", "pad",
-         "--model", "iPad1,1", "--os-version", "3.2", "--renderer", "gles1", "--frames", "10", "--capture", "5:out.png",
-         "--script", "in.txt", "--virtual-clock", "--headless"});
+         "--model", "iPad1,1", "--os-version", "3.2", "--renderer", "gles1", "--open-urls", "--frames", "10",
+         "--capture", "5:out.png", "--script", "in.txt", "--virtual-clock", "--headless"});
     EXPECT_EQ(o.settings.bundleFolder, "b");
     EXPECT_EQ(o.settings.documentsFolder, "d");
     EXPECT_EQ(o.settings.stateFolder, "s");
@@ -167,6 +167,8 @@ TEST(ShellOptions, ReadsEveryOption)
     EXPECT_EQ(o.settings.model, "iPad1,1");
     EXPECT_EQ(o.settings.osVersion, "3.2");
     EXPECT_EQ(o.renderers, std::vector<std::string>{"gles1"});
+    EXPECT_TRUE(o.settings.openUrls);
+    EXPECT_FALSE(shell::ShellOptions::parse({}).settings.openUrls) << "the launcher only records by default";
     EXPECT_EQ(o.frames, 10);
     EXPECT_EQ(o.captureFrame, 5);
     EXPECT_EQ(o.capturePath, "out.png");
@@ -190,6 +192,13 @@ TEST(ShellOptions, AWrongOptionIsNamed)
         {{"--screen", "320"}, "--screen needs WxH, not \"320\" (see --help)"},
         {{"--screen", "0x480"}, "--screen needs a positive number, not \"0\" (see --help)"},
         {{"--scale", "-2"}, "--scale needs a positive number, not \"-2\" (see --help)"},
+        // Sizes whose pixels no renderbuffer (nor a 32-bit pixel count) could hold.
+        {{"--screen", "100000x480", "--scale", "1"},
+         "The screen's width of 100000 points at scale 1 is not 1 to 16384 pixels (see --help)"},
+        {{"--screen", "320x480", "--scale", "100000"},
+         "The screen's width of 320 points at scale 100000 is not 1 to 16384 pixels (see --help)"},
+        {{"--screen", "320x0.5", "--scale", "2"}, "The screen's height of 0.5 points at scale 2 is not 1 to 16384 pixels (see --help)"},
+        {{"--scale", "0.001"}, "The screen's width of 320 points at scale 0.001 is not 1 to 16384 pixels (see --help)"},
         {{"--idiom", "watch"}, "--idiom is phone or pad, not \"watch\" (see --help)"},
         {{"--os-version", "3.1.3"}, "--os-version must be 3.2 or later, not \"3.1.3\" (see --help)"},
         {{"--renderer", "gles2,dx11"}, "--renderer takes gles2 and gles1, not \"dx11\" (see --help)"},

@@ -92,6 +92,9 @@ TEST(EventScript, ALineItCannotReadIsNamed)
         {"down 0 2 3", "Input script line 1: touch id 0 is not a whole number from 1 to 1000"},
         {"move 1.5 2 3", "Input script line 1: touch id 1.5 is not a whole number from 1 to 1000"},
         {"down 1 nan 3", "Input script line 1: \"nan\" is not a number"},
+        // A position the view could not turn into whole pixels.
+        {"down 1 1e30 3", "Input script line 1: the position 1e30 is outside -100000 to 100000 points"},
+        {"move 1 2 -100001", "Input script line 1: the position -100001 is outside -100000 to 100000 points"},
         {"rotate sideways", "Input script line 1: unknown orientation \"sideways\""},
         {"rotate 7", "Input script line 1: unknown orientation \"7\""},
         {"accelerate 1 2", "Input script line 1: accelerate takes X Y Z"},
@@ -115,6 +118,9 @@ TEST(EventScript, ReadsAFileAndNamesOneItCannotRead)
     EXPECT_EQ(script->steps()[0].line, 2);
     EXPECT_EQ(testsupport::thrownMessage<lang::Exception>([&] { EventScript::read(dir.file("missing.txt")); }),
               "Cannot read the input script " + dir.file("missing.txt"));
+    // A folder opens but cannot be read: that is an error, not an empty script.
+    EXPECT_EQ(testsupport::thrownMessage<lang::Exception>([&] { EventScript::read(dir.path()); }),
+              "Failed to read " + dir.path() + ", with errno 21");
 }
 
 TEST(Input, ANewTouchTakesTheSmallestFreeId)

@@ -145,6 +145,26 @@ TEST(RealClock, APostFromAnotherThreadWakesAWaitingLoop)
     EXPECT_GE(clock->now() - start, 15000);
 }
 
+TEST(RealClock, AFarDeadlineStillWaits)
+{
+    // Centuries ahead, as a notification far in the future sets it: more nanoseconds than the
+    // steady clock can count.
+    lang::Ptr<host::RealClock> clock = new host::RealClock;
+    for (int64_t ahead : {int64_t(10000000000000000), int64_t(100000000000000000)})
+    {
+        SCOPED_TRACE(ahead);
+        int64_t const start = clock->now();
+        std::thread waker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            clock->wake();
+        });
+        EXPECT_TRUE(clock->waitUntil(start + ahead));
+        int64_t const waited = clock->now() - start;
+        waker.join();
+        EXPECT_GE(waited, 15000) << "returned at once";
+    }
+}
+
 TEST(RealClock, RunUntilWaitsForTheDeadline)
 {
     lang::Ptr<host::RealClock> clock = new host::RealClock;

@@ -1,5 +1,6 @@
 #include <framework/AppController.h>
 #include <framework/AppActivationListeners.h>
+#include "PlatformOrientation.h"
 #include <host/Application.h>
 #include <io/detail/Roots.h>
 #include <pf/AccelerometerImpl.h>
@@ -30,11 +31,6 @@ void updateScrFunc()
 {
     std::fflush(stdout);
     std::_Exit(EXIT_FAILURE);
-}
-
-bool isPhoneOrUnknown(host::Device const& device)
-{
-    return !device.answersUserInterfaceIdiom() || device.userInterfaceIdiom() == host::Settings::IDIOM_PHONE;
 }
 
 void lowerBadge(host::Notifications& notifications)
@@ -286,7 +282,8 @@ bool AppController::isAllowedContextOrientation(int orientation) const
     std::vector<gr::Context::OrientationType> const& allowed = m_config.autoOrientations;
     if (std::find(allowed.begin(), allowed.end(), orientation) == allowed.end())
         return false;
-    return !(orientation == gr::Context::ORIENTATION_UPSIDE_DOWN && isPhoneOrUnknown(host::Platform::current().device()));
+    return orientation != gr::Context::ORIENTATION_UPSIDE_DOWN ||
+           !detail::refusesUpsideDown(host::Platform::current().device());
 }
 
 bool AppController::isAllowedDeviceOrientation(int deviceOrientation) const
@@ -303,13 +300,7 @@ int AppController::frameIntervalFor(int framerate)
 
 gr::Context::OrientationType AppController::contextOrientationOf(int platformOrientation)
 {
-    switch (platformOrientation)
-    {
-    case host::Device::ORIENTATION_PORTRAIT_UPSIDE_DOWN: return gr::Context::ORIENTATION_UPSIDE_DOWN;
-    case host::Device::ORIENTATION_LANDSCAPE_HOME_RIGHT: return gr::Context::ORIENTATION_LANDSCAPE_RIGHT;
-    case host::Device::ORIENTATION_LANDSCAPE_HOME_LEFT: return gr::Context::ORIENTATION_LANDSCAPE_LEFT;
-    default: return gr::Context::ORIENTATION_PORTRAIT;
-    }
+    return detail::contextOrientationOf(platformOrientation);
 }
 
 void AppController::teardown()

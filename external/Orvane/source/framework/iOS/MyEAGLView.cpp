@@ -1,6 +1,5 @@
 #include <framework/MyEAGLView.h>
 #include <gr/GraphicsException.h>
-#include <lang/Debug.h>
 #include <lang/throwError.h>
 
 namespace framework

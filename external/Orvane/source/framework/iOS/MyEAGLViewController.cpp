@@ -1,5 +1,6 @@
 #include <framework/MyEAGLViewController.h>
 #include <framework/App.h>
+#include "PlatformOrientation.h"
 #include <host/Device.h>
 #include <host/Platform.h>
 #include <algorithm>
@@ -8,26 +9,6 @@
 
 namespace framework
 {
-namespace
-{
-gr::Context::OrientationType interfaceToContext(int orientation)
-{
-    switch (orientation)
-    {
-    case host::Device::ORIENTATION_PORTRAIT_UPSIDE_DOWN: return gr::Context::ORIENTATION_UPSIDE_DOWN;
-    case host::Device::ORIENTATION_LANDSCAPE_HOME_RIGHT: return gr::Context::ORIENTATION_LANDSCAPE_RIGHT;
-    case host::Device::ORIENTATION_LANDSCAPE_HOME_LEFT: return gr::Context::ORIENTATION_LANDSCAPE_LEFT;
-    default: return gr::Context::ORIENTATION_PORTRAIT;
-    }
-}
-
-bool isPhoneOrUnknown()
-{
-    host::Device const& device = host::Platform::current().device();
-    return !device.answersUserInterfaceIdiom() || device.userInterfaceIdiom() == host::Settings::IDIOM_PHONE;
-}
-} // namespace
-
 MyEAGLViewController::MyEAGLViewController(MyEAGLView* view,
                                            std::vector<gr::Context::OrientationType> const& allowedOrientations)
     : m_singleTouch(NO_TOUCH),
@@ -119,12 +100,13 @@ void MyEAGLViewController::translate(host::TouchSet const& touches, host::TouchP
 
 bool MyEAGLViewController::shouldAutorotateToInterfaceOrientation(int orientation)
 {
-    if (orientation == host::Device::ORIENTATION_PORTRAIT_UPSIDE_DOWN && isPhoneOrUnknown())
+    if (orientation == host::Device::ORIENTATION_PORTRAIT_UPSIDE_DOWN &&
+        detail::refusesUpsideDown(host::Platform::current().device()))
         return false;
     if (m_allowedOrientations.empty())
         return orientation == host::Device::ORIENTATION_LANDSCAPE_HOME_RIGHT ||
                orientation == host::Device::ORIENTATION_LANDSCAPE_HOME_LEFT;
-    gr::Context::OrientationType const mapped = interfaceToContext(orientation);
+    gr::Context::OrientationType const mapped = detail::contextOrientationOf(orientation);
     return std::find(m_allowedOrientations.begin(), m_allowedOrientations.end(), mapped) != m_allowedOrientations.end();
 }
 } // namespace framework

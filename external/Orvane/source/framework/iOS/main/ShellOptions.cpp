@@ -33,6 +33,18 @@ float positive(std::string const& option, std::string const& text)
     return value;
 }
 
+// The screen's side in pixels (points times the scale, or the points before version 4), which
+// must be a size a GL renderbuffer can have.
+void checkScreenSide(char const* side, float points, float scale)
+{
+    double const MAX_PIXELS = 16384;
+    double const pixels = static_cast<double>(points) * scale;
+    if (points < 1 || pixels < 1 || points > MAX_PIXELS || pixels > MAX_PIXELS)
+        fail(lang::Format("The screen's {0} of {1} points at scale {2} is not 1 to {3} pixels", side, points, scale,
+                          MAX_PIXELS)
+                 .format());
+}
+
 std::vector<std::string> splitList(std::string const& text, char sep)
 {
     std::vector<std::string> parts;
@@ -64,6 +76,7 @@ char const* ShellOptions::usage()
            "  --model TEXT          the hardware model (default iPhone3,1)\n"
            "  --os-version V        the system version, 3.2 or later (default 4.3.3)\n"
            "  --renderer LIST       the backends to use, of gles2 and gles1 (default gles2,gles1)\n"
+           "  --open-urls           let the game open http and https addresses in the desktop's browser\n"
            "  --frames N            quit after N frames\n"
            "  --capture N:FILE      write frame N to FILE as PNG\n"
            "  --script FILE         play scripted input (touches, rotation, activation, quit, waits)\n"
@@ -125,6 +138,8 @@ ShellOptions ShellOptions::parse(std::vector<std::string> const& args)
                 if (name != "gles2" && name != "gles1")
                     fail("--renderer takes gles2 and gles1, not \"" + name + "\"");
         }
+        else if (option == "--open-urls")
+            options.settings.openUrls = true;
         else if (option == "--frames")
             options.frames = wholeNumber(option, value(), 1);
         else if (option == "--capture")
@@ -145,6 +160,8 @@ ShellOptions ShellOptions::parse(std::vector<std::string> const& args)
         else
             fail("Unknown option \"" + option + "\"");
     }
+    checkScreenSide("width", options.settings.screenWidth, options.settings.screenScale);
+    checkScreenSide("height", options.settings.screenHeight, options.settings.screenScale);
     if (options.frames > 0 && options.captureFrame > options.frames)
         fail("--capture of frame " + std::to_string(options.captureFrame) + " comes after the last of --frames " +
              std::to_string(options.frames));
