@@ -3,6 +3,7 @@
 #include <lang/Assert.h>
 #include <lang/Exception.h>
 #include <lang/String.h>
+#include <lang/Debug.h>
 #include <lang/throwError.h>
 #include <cmath>
 #include <cstdio>
@@ -144,8 +145,13 @@ void UserDefaults::load()
                 value.number = std::strtod(text.c_str(), &end);
                 ok = ok && !text.empty() && *end == 0 && std::isfinite(value.number);
             }
+            // A damaged line must not keep the game from starting: skip it, keep the rest.
             if (!ok)
-                lang::throwError(lang::Exception(lang::Format("Malformed line {1,d} in {0}: {2}", m_path, n + 1, line)));
+            {
+                lang::Debug::printf("Skipping malformed line %d in %s: %s\n", static_cast<int>(n + 1), m_path.c_str(),
+                                    line.c_str());
+                continue;
+            }
             values[key] = value;
         }
     }

@@ -91,7 +91,7 @@ TEST_F(UserDefaultsFile, StringsAndNumbersReadAsBooleans)
     }
 }
 
-TEST_F(UserDefaultsFile, MalformedLinesAreReportedWithTheirNumber)
+TEST_F(UserDefaultsFile, MalformedLinesAreSkippedAndLogged)
 {
     struct Case
     {
@@ -100,10 +100,13 @@ TEST_F(UserDefaultsFile, MalformedLinesAreReportedWithTheirNumber)
                        {"key = \"bad \\q\""}, {"key = 1e999"}, {"key ="}};
     for (Case const& c : cases)
     {
-        writeDefaults(std::string("# first\n") + c.line + "\n");
+        writeDefaults(std::string("# first\n") + c.line + "\nlocale = \"de\"\n");
         lang::Ptr<UserDefaults> defaults = open();
-        EXPECT_EQ(testsupport::thrownMessage<lang::Exception>([&] { defaults->synchronize(); }),
-                  "Malformed line 2 in " + m_path + ": " + c.line);
+        ::testing::internal::CaptureStdout();
+        defaults->synchronize();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Skipping malformed line 2 in " + m_path + ": " + c.line + "\n");
+        EXPECT_EQ(defaults->stringForKey("locale"), "de") << c.line;
     }
 }
 } // namespace
