@@ -38,8 +38,8 @@ TEST(VertexFormat, SizesAndDimensionsOfEveryFormat)
 
 TEST(VertexFormat, NamesOfTheDataTypes)
 {
-    char const* const names[] = {"POSITION", "POSITIONT", "BONEWEIGHTS", "BONEINDICES", "NORMAL", "DIFFUSE",
-                                 "SPECULAR", "TEX0",      "TEX1",        "TEX2",        "TEX3",   "TANGENT"};
+    char const* const names[] = {"DT_POSITION", "DT_POSITIONT", "DT_BONEWEIGHTS", "DT_BONEINDICES", "DT_NORMAL", "DT_DIFFUSE",
+                                 "DT_SPECULAR", "DT_TEX0",      "DT_TEX1",        "DT_TEX2",        "DT_TEX3",   "DT_TANGENT"};
     for (int t = 0; t < VertexFormat::DT_SIZE; ++t)
         EXPECT_STREQ(VertexFormat::toString(dt(t)), names[t]);
 }

@@ -33,8 +33,8 @@ FormatInfo const FORMATS[VertexFormat::DF_SIZE] = {
 };
 
 char const* const DATATYPE_NAMES[] = {
-    "POSITION", "POSITIONT", "BONEWEIGHTS", "BONEINDICES", "NORMAL", "DIFFUSE",
-    "SPECULAR", "TEX0",      "TEX1",        "TEX2",        "TEX3",   "TANGENT",
+    "DT_POSITION", "DT_POSITIONT", "DT_BONEWEIGHTS", "DT_BONEINDICES", "DT_NORMAL", "DT_DIFFUSE",
+    "DT_SPECULAR", "DT_TEX0",      "DT_TEX1",        "DT_TEX2",        "DT_TEX3",   "DT_TANGENT",
 };
 static_assert(sizeof(DATATYPE_NAMES) / sizeof(DATATYPE_NAMES[0]) == VertexFormat::DT_SIZE, "one name per type");
 

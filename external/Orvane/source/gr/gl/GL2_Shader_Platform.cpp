@@ -13,12 +13,6 @@ namespace gles2
 {
 namespace
 {
-// The names of the vertex inputs in the GLSL sources, by data type.
-char const* const INPUT_NAMES[] = {
-    "DT_POSITION", "DT_POSITIONT", "DT_BONEWEIGHTS", "DT_BONEINDICES", "DT_NORMAL", "DT_DIFFUSE",
-    "DT_SPECULAR", "DT_TEX0",      "DT_TEX1",        "DT_TEX2",        "DT_TEX3",   "DT_TANGENT",
-};
-static_assert(sizeof(INPUT_NAMES) / sizeof(INPUT_NAMES[0]) == VertexFormat::DT_SIZE, "one name per type");
 
 // Deletes a shader or program that has not been handed on, so failures leak no GL objects.
 class GLObjectGuard
@@ -170,7 +164,7 @@ void GL_Shader_Platform::createShaderProgram(GLuint vertexShader, GLuint pixelSh
     checkGL("createShaderProgram", "glValidateProgram");
 
     for (int type = 0; type < VertexFormat::DT_SIZE; ++type)
-        m_attributes[type] = glGetAttribLocation(name, INPUT_NAMES[type]);
+        m_attributes[type] = glGetAttribLocation(name, VertexFormat::toString(static_cast<VertexFormat::DataType>(type)));
     checkGL("createShaderProgram", "glGetAttribLocation");
 
     GLint count = 0;
