@@ -61,6 +61,7 @@ TEST(FileInputStream, ReadsSkipsSeeksAndReportsAvailable)
     EXPECT_EQ(in.read(buf, 4), 1);
     EXPECT_EQ(in.read(buf, 4), 0);
     EXPECT_EQ(in.seek(-100, io::InputStream::SEEK_FROM_START), 0);
+    EXPECT_EQ(thrownMessage<io::IOException>([&] { in.skip(-100); }), "Failed to skip -100 bytes from " + dir.file("f.bin"));
 }
 
 TEST(FileInputStream, OpenFailureNamesTheShortenedPath)
