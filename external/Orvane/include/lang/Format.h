@@ -37,7 +37,6 @@ public:
 
     std::string const& pattern() const { return m_pattern; }
     int arguments() const { return m_args; }
-    Formattable const& getArgument(int i) const;
 
 private:
     std::string m_pattern;

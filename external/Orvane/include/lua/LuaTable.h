@@ -93,6 +93,7 @@ public:
 
 private:
     friend class LuaState;
+    class Field;
     using Path = std::vector<void const*>;
 
     LuaState* m_luastate;
@@ -100,6 +101,16 @@ private:
 
     void release();
     void pushSelf(lua_State* lua) const;
+    /** A number key, or a string key without (char const*) or with (std::string) its length. */
+    static void pushKey(lua_State* lua, int index);
+    static void pushKey(lua_State* lua, char const* key);
+    static void pushKey(lua_State* lua, std::string const& key);
+    /** Pushes the table, then its raw t[key]. */
+    template <class K>
+    void pushField(lua_State* lua, K const& key) const;
+    /** Raw t[key] = the value on top of the stack, which stays there. */
+    template <class K>
+    void storeTop(K const& key) const;
     /** A new handle to the table on top of the stack; key names it in the message. */
     LuaTable tableOnTop(lua_State* lua, lang::Formattable const& key) const;
 

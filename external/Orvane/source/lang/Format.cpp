@@ -1,5 +1,4 @@
 #include <lang/Format.h>
-#include <lang/Assert.h>
 #include <lang/Character.h>
 #include <lang/FormatException.h>
 #include <lang/throwError.h>
@@ -44,12 +43,6 @@ Format::Format(std::string const& pattern, Formattable const& arg0, Formattable 
     m_argv[1] = arg1;
     m_argv[2] = arg2;
     m_argv[3] = arg3;
-}
-
-Formattable const& Format::getArgument(int i) const
-{
-    ORV_ASSERT(i >= 0 && i < m_args);
-    return m_argv[i];
 }
 
 namespace

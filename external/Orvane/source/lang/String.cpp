@@ -17,6 +17,36 @@ char upperC(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+// Walks the text one code point at a time: a position that does not decode is skipped by one
+// unit, and a code point that cannot be encoded is dropped.
+template <class Out, class In>
+Out transcode(In const& s, UTFConverter::EncodingType from, UTFConverter::EncodingType to)
+{
+    typedef typename In::value_type InUnit;
+    typedef typename Out::value_type OutUnit;
+    UTFConverter const decoder(from);
+    UTFConverter const encoder(to);
+    Out out;
+    InUnit const* p = s.data();
+    InUnit const* const end = p + s.size();
+    while (p < end)
+    {
+        int used = 0;
+        int cp = 0;
+        if (!decoder.decode(p, end, &used, &cp))
+        {
+            ++p;
+            continue;
+        }
+        p += used / static_cast<int>(sizeof(InUnit));
+        OutUnit buf[4 / sizeof(OutUnit)];
+        int written = 0;
+        if (encoder.encode(buf, buf + sizeof(buf) / sizeof(OutUnit), &written, cp))
+            out.append(buf, static_cast<size_t>(written) / sizeof(OutUnit));
+    }
+    return out;
+}
 } // namespace
 
 std::string tolower(std::string const& s)
@@ -65,52 +95,12 @@ std::vector<std::string> split(std::string const& s, std::string const& sep)
 
 std::string toUTF8string(std::basic_string<unsigned short> const& s)
 {
-    UTFConverter const decoder(UTFConverter::ENCODING_UTF16);
-    UTFConverter const encoder(UTFConverter::ENCODING_UTF8);
-    std::string out;
-    unsigned short const* p = s.data();
-    unsigned short const* const end = p + s.size();
-    while (p < end)
-    {
-        int used = 0;
-        int cp = 0;
-        if (!decoder.decode(p, end, &used, &cp))
-        {
-            ++p;
-            continue;
-        }
-        p += used / 2;
-        char buf[4];
-        int written = 0;
-        if (encoder.encode(buf, buf + sizeof(buf), &written, cp))
-            out.append(buf, static_cast<size_t>(written));
-    }
-    return out;
+    return transcode<std::string>(s, UTFConverter::ENCODING_UTF16, UTFConverter::ENCODING_UTF8);
 }
 
 std::basic_string<unsigned short> toUTF16string(std::string const& s)
 {
-    UTFConverter const decoder(UTFConverter::ENCODING_UTF8);
-    UTFConverter const encoder(UTFConverter::ENCODING_UTF16);
-    std::basic_string<unsigned short> out;
-    char const* p = s.data();
-    char const* const end = p + s.size();
-    while (p < end)
-    {
-        int used = 0;
-        int cp = 0;
-        if (!decoder.decode(p, end, &used, &cp))
-        {
-            ++p;
-            continue;
-        }
-        p += used;
-        unsigned short buf[2];
-        int written = 0;
-        if (encoder.encode(buf, buf + 2, &written, cp))
-            out.append(buf, static_cast<size_t>(written / 2));
-    }
-    return out;
+    return transcode<std::basic_string<unsigned short>>(s, UTFConverter::ENCODING_UTF8, UTFConverter::ENCODING_UTF16);
 }
 } // namespace string
 } // namespace lang

@@ -1,4 +1,5 @@
 #include <lua/LuaFunction.h>
+#include "RegistryReference.h"
 #include <lua.hpp>
 
 namespace lua
@@ -21,19 +22,7 @@ LuaFunction::LuaFunction(LuaFunction const& other) : lang::Object(), m_luastate(
 
 LuaFunction& LuaFunction::operator=(LuaFunction const& other)
 {
-    // Referenced before the old reference goes, so assigning a handle to itself keeps it.
-    LuaState* luastate = nullptr;
-    int ref = -1;
-    if (other.m_luastate && other.m_ref >= 0)
-    {
-        lua_State* lua = other.m_luastate->lua();
-        lua_rawgeti(lua, LUA_REGISTRYINDEX, other.m_ref);
-        ref = luaL_ref(lua, LUA_REGISTRYINDEX);
-        luastate = other.m_luastate;
-    }
-    release();
-    m_luastate = luastate;
-    m_ref = ref;
+    detail::assignReference(m_luastate, m_ref, other.m_luastate, other.m_ref);
     return *this;
 }
 
@@ -44,10 +33,7 @@ LuaFunction::~LuaFunction()
 
 void LuaFunction::release()
 {
-    if (m_ref >= 0)
-        luaL_unref(m_luastate->lua(), LUA_REGISTRYINDEX, m_ref);
-    m_ref = -1;
-    m_luastate = nullptr;
+    detail::releaseReference(m_luastate, m_ref);
 }
 
 void LuaFunction::getRef() const

@@ -1,4 +1,5 @@
 #include <lua/LuaTable.h>
+#include "RegistryReference.h"
 #include <lua/LuaException.h>
 #include <lua/LuaKeywordChecker.h>
 #include <lua/LuaStackRestore.h>
@@ -57,19 +58,7 @@ LuaTable::LuaTable(LuaTable const& other) : lang::Object(), m_luastate(nullptr),
 
 LuaTable& LuaTable::operator=(LuaTable const& other)
 {
-    // Referenced before the old reference goes, so assigning a handle to itself keeps it.
-    LuaState* luastate = nullptr;
-    int ref = -1;
-    if (other.m_luastate && other.m_ref >= 0)
-    {
-        lua_State* lua = other.m_luastate->lua();
-        other.pushSelf(lua);
-        ref = luaL_ref(lua, LUA_REGISTRYINDEX);
-        luastate = other.m_luastate;
-    }
-    release();
-    m_luastate = luastate;
-    m_ref = ref;
+    detail::assignReference(m_luastate, m_ref, other.m_luastate, other.m_ref);
     return *this;
 }
 
@@ -80,10 +69,7 @@ LuaTable::~LuaTable()
 
 void LuaTable::release()
 {
-    if (m_ref >= 0)
-        luaL_unref(m_luastate->lua(), LUA_REGISTRYINDEX, m_ref);
-    m_ref = -1;
-    m_luastate = nullptr;
+    detail::releaseReference(m_luastate, m_ref);
 }
 
 void LuaTable::pushSelf(lua_State* lua) const
@@ -91,160 +77,167 @@ void LuaTable::pushSelf(lua_State* lua) const
     lua_rawgeti(lua, LUA_REGISTRYINDEX, m_ref);
 }
 
+void LuaTable::pushKey(lua_State* lua, int index)
+{
+    lua_pushinteger(lua, index);
+}
+
+void LuaTable::pushKey(lua_State* lua, char const* key)
+{
+    lua_pushstring(lua, key);
+}
+
+void LuaTable::pushKey(lua_State* lua, std::string const& key)
+{
+    lua_pushlstring(lua, key.data(), key.size());
+}
+
+template <class K>
+void LuaTable::pushField(lua_State* lua, K const& key) const
+{
+    pushSelf(lua);
+    pushKey(lua, key);
+    lua_rawget(lua, -2);
+}
+
+/** Raw t[key] on top of the stack while it lives; the stack height is restored after. */
+class LuaTable::Field
+{
+public:
+    template <class K>
+    Field(LuaTable const& table, K const& key) : lua(table.m_luastate->lua()), m_restore(lua)
+    {
+        table.pushField(lua, key);
+    }
+
+    lua_State* const lua;
+
+private:
+    LuaStackRestore m_restore;
+};
+
+template <class K>
+void LuaTable::storeTop(K const& key) const
+{
+    lua_State* lua = m_luastate->lua();
+    pushSelf(lua);
+    pushKey(lua, key);
+    lua_pushvalue(lua, -3);
+    lua_rawset(lua, -3);
+}
+
 void LuaTable::setString(int index, std::string const& value)
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushlstring(lua, value.data(), value.size());
-    lua_rawseti(lua, -2, index);
+    LuaStackRestore restore(m_luastate);
+    lua_pushlstring(m_luastate->lua(), value.data(), value.size());
+    storeTop(index);
 }
 
 void LuaTable::setString(char const* key, std::string const& value)
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_pushlstring(lua, value.data(), value.size());
-    lua_rawset(lua, -3);
+    LuaStackRestore restore(m_luastate);
+    lua_pushlstring(m_luastate->lua(), value.data(), value.size());
+    storeTop(key);
 }
 
 void LuaTable::setNumber(int index, float value)
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushnumber(lua, value);
-    lua_rawseti(lua, -2, index);
+    LuaStackRestore restore(m_luastate);
+    lua_pushnumber(m_luastate->lua(), value);
+    storeTop(index);
 }
 
 void LuaTable::setNumber(char const* key, float value)
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_pushnumber(lua, value);
-    lua_rawset(lua, -3);
+    LuaStackRestore restore(m_luastate);
+    lua_pushnumber(m_luastate->lua(), value);
+    storeTop(key);
 }
 
 void LuaTable::setBoolean(std::string const& key, bool value)
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushlstring(lua, key.data(), key.size());
-    lua_pushboolean(lua, value ? 1 : 0);
-    lua_rawset(lua, -3);
+    LuaStackRestore restore(m_luastate);
+    lua_pushboolean(m_luastate->lua(), value ? 1 : 0);
+    storeTop(key);
 }
 
 void LuaTable::setBoolean(char const* key, bool value)
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_pushboolean(lua, value ? 1 : 0);
-    lua_rawset(lua, -3);
+    LuaStackRestore restore(m_luastate);
+    lua_pushboolean(m_luastate->lua(), value ? 1 : 0);
+    storeTop(key);
 }
 
 void LuaTable::setTable(int index, LuaTable const& value)
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    LuaState::pushTable(lua, &value);
-    lua_rawseti(lua, -2, index);
+    LuaStackRestore restore(m_luastate);
+    LuaState::pushTable(m_luastate->lua(), &value);
+    storeTop(index);
 }
 
 void LuaTable::setTable(std::string const& key, LuaTable const& value)
 {
     ORV_ASSERT(m_ref >= 0);
     ORV_ASSERT(value.m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushlstring(lua, key.data(), key.size());
-    value.pushSelf(lua);
-    lua_rawset(lua, -3);
+    LuaStackRestore restore(m_luastate);
+    value.pushSelf(m_luastate->lua());
+    storeTop(key);
 }
 
 void LuaTable::setTable(char const* key, LuaTable const& value)
 {
     ORV_ASSERT(m_ref >= 0);
     ORV_ASSERT(value.m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    value.pushSelf(lua);
-    lua_rawset(lua, -3);
+    LuaStackRestore restore(m_luastate);
+    value.pushSelf(m_luastate->lua());
+    storeTop(key);
 }
 
 void LuaTable::setTable(char const* key, LuaTable const* value)
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    LuaState::pushTable(lua, value);
-    lua_rawset(lua, -3);
+    LuaStackRestore restore(m_luastate);
+    LuaState::pushTable(m_luastate->lua(), value);
+    storeTop(key);
 }
 
 std::string LuaTable::getString(char const* key) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_rawget(lua, -2);
-    if (!lua_isstring(lua, -1))
+    Field const field(*this, key);
+    if (!lua_isstring(field.lua, -1))
         return std::string();
     size_t length = 0;
-    char const* text = lua_tolstring(lua, -1, &length);
+    char const* text = lua_tolstring(field.lua, -1, &length);
     return std::string(text, length);
 }
 
 float LuaTable::getNumber(int index) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_rawgeti(lua, -1, index);
-    return static_cast<float>(lua_tonumber(lua, -1));
+    Field const field(*this, index);
+    return static_cast<float>(lua_tonumber(field.lua, -1));
 }
 
 float LuaTable::getNumber(char const* key) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_rawget(lua, -2);
-    return static_cast<float>(lua_tonumber(lua, -1));
+    Field const field(*this, key);
+    return static_cast<float>(lua_tonumber(field.lua, -1));
 }
 
 bool LuaTable::getBoolean(char const* key) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_rawget(lua, -2);
-    return lua_toboolean(lua, -1) != 0;
+    Field const field(*this, key);
+    return lua_toboolean(field.lua, -1) != 0;
 }
 
 LuaTable LuaTable::tableOnTop(lua_State* lua, lang::Formattable const& key) const
@@ -263,107 +256,71 @@ LuaTable LuaTable::tableOnTop(lua_State* lua, lang::Formattable const& key) cons
 LuaTable LuaTable::getTable(int index) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_rawgeti(lua, -1, index);
-    return tableOnTop(lua, index);
+    Field const field(*this, index);
+    return tableOnTop(field.lua, index);
 }
 
 LuaTable LuaTable::getTable(std::string const& key) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushlstring(lua, key.data(), key.size());
-    lua_rawget(lua, -2);
-    return tableOnTop(lua, key);
+    Field const field(*this, key);
+    return tableOnTop(field.lua, key);
 }
 
 LuaTable LuaTable::getTable(char const* key) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_rawget(lua, -2);
-    return tableOnTop(lua, key);
+    Field const field(*this, key);
+    return tableOnTop(field.lua, key);
 }
 
 bool LuaTable::isNil(int index) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_rawgeti(lua, -1, index);
-    return lua_isnil(lua, -1);
+    Field const field(*this, index);
+    return lua_isnil(field.lua, -1);
 }
 
 bool LuaTable::isString(char const* key) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_rawget(lua, -2);
-    return lua_isstring(lua, -1) != 0;
+    Field const field(*this, key);
+    return lua_isstring(field.lua, -1) != 0;
 }
 
 bool LuaTable::isNumber(char const* key) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_rawget(lua, -2);
-    return lua_isnumber(lua, -1) != 0;
+    Field const field(*this, key);
+    return lua_isnumber(field.lua, -1) != 0;
 }
 
 bool LuaTable::isTable(std::string const& key) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushlstring(lua, key.data(), key.size());
-    lua_rawget(lua, -2);
-    return lua_istable(lua, -1);
+    Field const field(*this, key);
+    return lua_istable(field.lua, -1);
 }
 
 bool LuaTable::isTable(char const* key) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_rawget(lua, -2);
-    return lua_istable(lua, -1);
+    Field const field(*this, key);
+    return lua_istable(field.lua, -1);
 }
 
 bool LuaTable::isBoolean(char const* key) const
 {
     ORV_ASSERT(m_ref >= 0);
-    lua_State* lua = m_luastate->lua();
-    LuaStackRestore restore(lua);
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_rawget(lua, -2);
-    return lua_isboolean(lua, -1);
+    Field const field(*this, key);
+    return lua_isboolean(field.lua, -1);
 }
 
 void LuaTable::pushMember(char const* key) const
 {
     ORV_ASSERT(m_ref >= 0);
     lua_State* lua = m_luastate->lua();
-    pushSelf(lua);
-    lua_pushstring(lua, key);
-    lua_rawget(lua, -2);
+    pushField(lua, key);
     lua_remove(lua, -2);
 }
 

@@ -66,7 +66,7 @@ void float4x4::setPerspectiveProjection(float fov, float front, float back, floa
         return;
     }
     m[0][0] = std::fabs(1.f / std::tan(fov * .5f));
-    // Equal to (2 front / (2 front / m00)) / k, without the 0/0 at a front plane of 0.
+    // Equal to 2 front / ((2 front / m00) / k), without the 0/0 at a front plane of 0.
     m[1][1] = m[0][0] * k;
     m[2][2] = back / (back - front);
     m[2][3] = -m[2][2] * front;

@@ -61,6 +61,7 @@ TEST(FileInputStream, ReadsSkipsSeeksAndReportsAvailable)
     EXPECT_EQ(in.read(buf, 4), 1);
     EXPECT_EQ(in.read(buf, 4), 0);
     EXPECT_EQ(in.seek(-100, io::InputStream::SEEK_FROM_START), 0);
+    EXPECT_EQ(thrownMessage<io::IOException>([&] { in.skip(-100); }), "Failed to skip -100 bytes from " + dir.file("f.bin"));
 }
 
 TEST(FileInputStream, OpenFailureNamesTheShortenedPath)
@@ -123,9 +124,13 @@ TEST_F(RootsFixture, BundleNamesWithAndWithoutLeadingSlashOpenTheSameFile)
 TEST_F(RootsFixture, RootedNamesMayNotClimbOut)
 {
     m_appdata.write("inside.lua", "x");
-    io::AppDataInputStream ok("sub/../inside.lua");
-    EXPECT_EQ(readAll(ok), "x");
-    for (char const* name : {"../secret", "/../secret", "a/../../secret", "..", "x/../..", "..\\secret"})
+    for (char const* name : {"sub/../inside.lua", "./inside.lua"})
+    {
+        io::AppDataInputStream ok(name);
+        EXPECT_EQ(readAll(ok), "x") << name;
+    }
+    for (char const* name : {"../secret", "/../secret", "a/../../secret", "..", "x/../..", "..\\secret", "a//../../secret",
+                             "a/..//../secret", "a/.//../../secret", "a//b/../../.."})
     {
         EXPECT_THROW(io::BundleInputStream in(name), io::IOException) << name;
         EXPECT_THROW(io::AppDataInputStream in(name), io::IOException) << name;
