@@ -103,6 +103,8 @@ private:
     void readSurfaceFromSurfaceBuffer(void* dst, int pitch, int w, int h, gr::SurfaceFormat const& dstFormat,
                                       void const* dstPalette, gr::SurfaceFormat const& dstPaletteFormat);
 
+    /** Reads n bytes of a surface into bytes, which grows only as they arrive. */
+    void readSurfaceBytes(std::vector<std::uint8_t>& bytes, int n);
     /** Reads and drops n bytes, so a skip never runs past the end of a short file unnoticed. */
     void skipFully(std::uint64_t n);
     /** Fills one row of the file into the row buffer. */

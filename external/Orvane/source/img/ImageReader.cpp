@@ -141,32 +141,64 @@ void ImageReader::readSurfaceFromSurfaceBuffer(void* dst, int pitch, int w, int 
     }
 }
 
-void ImageReader::readFully(io::InputStream& in, void* buffer, int n)
+namespace
 {
-    ORV_ASSERT(n >= 0);
-    std::uint8_t* out = static_cast<std::uint8_t*>(buffer);
+// Reads until n bytes have come or the stream has ended; returns how many came.
+int readUpTo(io::InputStream& in, std::uint8_t* out, int n)
+{
     int done = 0;
     while (done < n)
     {
         int const got = in.read(out + done, n - done);
         if (got <= 0)
-            lang::throwError(io::IOException(lang::Format("Failed to read {0} bytes from {1}", n, in.toString())));
+            break;
         done += got;
+    }
+    return done;
+}
+
+[[noreturn]] void failedToRead(io::InputStream const& in, std::uint64_t n)
+{
+    lang::throwError(io::IOException(lang::Format("Failed to read {0} bytes from {1}", n, in.toString())));
+}
+
+// A size field can claim far more than the file holds, so a surface is allocated in
+// pieces as its bytes arrive, never more than twice what really came.
+std::size_t const FIRST_PIECE = 64 * 1024;
+} // namespace
+
+void ImageReader::readFully(io::InputStream& in, void* buffer, int n)
+{
+    ORV_ASSERT(n >= 0);
+    if (readUpTo(in, static_cast<std::uint8_t*>(buffer), n) != n)
+        failedToRead(in, static_cast<std::uint64_t>(n));
+}
+
+void ImageReader::readSurfaceBytes(std::vector<std::uint8_t>& bytes, int n)
+{
+    ORV_ASSERT(n >= 0);
+    std::size_t const total = static_cast<std::size_t>(n);
+    bytes.clear();
+    while (bytes.size() < total)
+    {
+        std::size_t const done = bytes.size();
+        std::size_t const piece = std::min(total - done, std::max(done, FIRST_PIECE));
+        bytes.reserve(done + piece);
+        bytes.resize(done + piece);
+        if (readUpTo(*m_in, bytes.data() + done, static_cast<int>(piece)) != static_cast<int>(piece))
+            failedToRead(*m_in, total);
     }
 }
 
 void ImageReader::skipFully(std::uint64_t n)
 {
     std::uint8_t scratch[4096];
-    std::uint64_t left = n;
-    while (left > 0)
+    for (std::uint64_t left = n; left > 0;)
     {
         int const piece = static_cast<int>(std::min<std::uint64_t>(left, sizeof(scratch)));
-        int const got = m_in->read(scratch, piece);
-        if (got <= 0)
-            lang::throwError(
-                io::IOException(lang::Format("Failed to read {0} bytes from {1}", n, m_in->toString())));
-        left -= static_cast<std::uint64_t>(got);
+        if (readUpTo(*m_in, scratch, piece) != piece)
+            failedToRead(*m_in, n);
+        left -= static_cast<std::uint64_t>(piece);
     }
 }
 

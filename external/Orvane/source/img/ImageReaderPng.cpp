@@ -7,6 +7,7 @@
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -103,6 +104,23 @@ bool readImage(PngRead* r, png_bytepp rows)
     png_read_image(r->png, rows);
     return true;
 }
+
+// Rows one by one into bytes, which grows with the rows decoded: a header's size costs
+// memory only as far as the file's data goes.
+bool readRows(PngRead* r, std::vector<std::uint8_t>* bytes, std::size_t rowBytes, png_uint_32 height)
+{
+    if (setjmp(png_jmpbuf(r->png)))
+        return false;
+    for (png_uint_32 y = 0; y < height; ++y)
+    {
+        std::size_t const end = rowBytes * (y + 1);
+        if (end > bytes->capacity())
+            bytes->reserve(std::min(rowBytes * height, std::max(end, 2 * bytes->capacity())));
+        bytes->resize(end);
+        png_read_row(r->png, bytes->data() + rowBytes * y, nullptr);
+    }
+    return true;
+}
 } // namespace
 
 void ImageReader::readHeader_png()
@@ -191,11 +209,19 @@ void ImageReader::readHeader_png()
     Surface surface;
     surface.width = m_width;
     surface.height = m_height;
-    surface.bytes.resize(rowBytes * height);
-    std::vector<png_bytep> rows(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = surface.bytes.data() + rowBytes * y;
-    if (!readImage(&r, rows.data()))
+    bool read;
+    if (png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_NONE)
+        read = readRows(&r, &surface.bytes, rowBytes, height);
+    else
+    {
+        // Every pass of an interlaced image writes all over it, so it needs all its rows at once.
+        surface.bytes.resize(rowBytes * height);
+        std::vector<png_bytep> rows(height);
+        for (png_uint_32 y = 0; y < height; ++y)
+            rows[y] = surface.bytes.data() + rowBytes * y;
+        read = readImage(&r, rows.data());
+    }
+    if (!read)
         r.fail();
     m_surfaceBuffer.push_back(std::move(surface));
 }

@@ -235,8 +235,7 @@ void ImageReader::readHeader_pvr3()
                     Surface& entry = m_surfaceBuffer[mipLevels * face + level];
                     entry.width = w;
                     entry.height = h;
-                    entry.bytes.resize(static_cast<std::size_t>(bytes));
-                    readFully(*m_in, entry.bytes.data(), bytes);
+                    readSurfaceBytes(entry.bytes, bytes);
                 }
     }
 }
@@ -292,8 +291,7 @@ void ImageReader::readHeader_pvrLegacy(unsigned headerSize)
             entry.width = levelSize(m_width, static_cast<std::uint32_t>(level));
             entry.height = levelSize(m_height, static_cast<std::uint32_t>(level));
             int const bytes = fmt.getMemoryUsage(entry.width, entry.height);
-            entry.bytes.resize(static_cast<std::size_t>(bytes));
-            readFully(*m_in, entry.bytes.data(), bytes);
+            readSurfaceBytes(entry.bytes, bytes);
             m_surfaceBuffer.push_back(std::move(entry));
         }
 }
