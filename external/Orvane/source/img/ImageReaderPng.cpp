@@ -2,11 +2,11 @@
 #include <io/IOException.h>
 #include <lang/throwError.h>
 #include "ImageSize.h"
+#include "PngFailure.h"
 #include <png.h>
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
-#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -18,35 +18,17 @@ namespace
 {
 // libpng's read structures over an engine stream. libpng errors jump back to the protected
 // call that ran into them; only there, outside libpng's frames, does anything throw.
-struct PngRead
+struct PngRead : detail::PngFailure
 {
     io::InputStream& in;
     png_structp png;
     png_infop info;
-    char message[256];
-    std::exception_ptr pending;
 
-    explicit PngRead(io::InputStream& stream) : in(stream), png(nullptr), info(nullptr) { message[0] = 0; }
+    explicit PngRead(io::InputStream& stream) : in(stream), png(nullptr), info(nullptr) {}
     ~PngRead() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 
-    [[noreturn]] void fail()
-    {
-        if (pending)
-            std::rethrow_exception(pending);
-        lang::throwError(io::IOException(lang::Format("PNG {0} reading failed: {1}", in.toString(), message)));
-    }
+    [[noreturn]] void fail() const { raise(in.toString(), "reading"); }
 };
-
-[[noreturn]] void onError(png_structp png, png_const_charp message)
-{
-    PngRead* r = static_cast<PngRead*>(png_get_error_ptr(png));
-    std::snprintf(r->message, sizeof(r->message), "%s", message ? message : "");
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp)
-{
-}
 
 void readData(png_structp png, png_bytep data, size_t length)
 {
@@ -132,7 +114,8 @@ void ImageReader::readHeader_png()
             lang::Format("png_check_sig failed while loading \"{0}\". File is not png?", m_in->toString())));
 
     PngRead r(*m_in);
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, onError, onWarning);
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, static_cast<detail::PngFailure*>(&r), detail::pngError,
+                                   detail::pngWarning);
     if (!r.png)
         lang::throwError(
             io::IOException(lang::Format("png_create_read_struct failed while loading \"{0}\"", m_in->toString())));

@@ -1,12 +1,12 @@
 #include <img/ImageWriter.h>
 #include <io/IOException.h>
 #include <lang/throwError.h>
+#include "PngFailure.h"
 #include "WriterFormat.h"
 #include <png.h>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <vector>
 
@@ -16,23 +16,16 @@ namespace
 {
 // libpng's write structures over an engine stream; as for reading, libpng errors jump back to
 // the protected call and are thrown from outside libpng's frames.
-struct PngWrite
+struct PngWrite : detail::PngFailure
 {
     io::OutputStream& out;
     png_structp png;
     png_infop info;
-    char message[256];
-    std::exception_ptr pending;
 
-    explicit PngWrite(io::OutputStream& stream) : out(stream), png(nullptr), info(nullptr) { message[0] = 0; }
+    explicit PngWrite(io::OutputStream& stream) : out(stream), png(nullptr), info(nullptr) {}
     ~PngWrite() { png_destroy_write_struct(&png, info ? &info : nullptr); }
 
-    [[noreturn]] void fail()
-    {
-        if (pending)
-            std::rethrow_exception(pending);
-        lang::throwError(io::IOException(lang::Format("PNG {0} writing failed: {1}", out.toString(), message)));
-    }
+    [[noreturn]] void fail() const { raise(out.toString(), "writing"); }
 };
 
 // What the protected call writes.
@@ -46,17 +39,6 @@ struct PngImage
     gr::SurfaceFormat rowFormat;
     std::uint8_t* row;
 };
-
-[[noreturn]] void onError(png_structp png, png_const_charp message)
-{
-    PngWrite* w = static_cast<PngWrite*>(png_get_error_ptr(png));
-    std::snprintf(w->message, sizeof(w->message), "%s", message ? message : "");
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp)
-{
-}
 
 void writeData(png_structp png, png_bytep data, size_t length)
 {
@@ -112,7 +94,8 @@ void ImageWriter::writePNG(io::OutputStream& out, void const* pixels, int w, int
 {
     detail::checkWriterFormat(format);
     PngWrite s(out);
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, onError, onWarning);
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, static_cast<detail::PngFailure*>(&s),
+                                    detail::pngError, detail::pngWarning);
     if (!s.png)
         lang::throwError(io::IOException(
             lang::Format("png_create_write_struct failed while saving \"{0}\" ({1}x{2}, srcformat {3})",
