@@ -1,5 +1,6 @@
 // Run with Mesa's extension override taking away GL_OES_texture_npot and
 // GL_OES_compressed_ETC1_RGB8_texture, as on the older phones.
+#include "Drawing2DSupport.h"
 #include "GLTestSupport.h"
 #include <gr/GraphicsException.h>
 #include <gr/gl/GL_Extensions.h>
@@ -84,14 +85,31 @@ TEST_F(GL_TEST(LimitedExtensions), Etc1FilesBecomeR5G6B5)
 }
 
 #if ORVANE_GLES == 1
-// Images round their texture up to powers of two where the driver needs them.
-TEST_F(GL_TEST(LimitedExtensions), ImagesRoundTheirTextureUp)
+namespace
 {
-    lang::Ptr<gr::Image> image =
-        m_context->createImage(100, 60, 0, SurfaceFormat::SURFACE_A8B8G8R8, gr::Context::USAGE_STATIC);
+class GL_TEST(LimitedExtensions2D) : public Drawing2DTest
+{
+};
+} // namespace
+
+// Images round their texture up to powers of two where the driver needs them, and measure
+// texture coordinates against the larger texture, so the image still draws one to one.
+TEST_F(GL_TEST(LimitedExtensions2D), ImagesRoundTheirTextureUpAndDrawOneToOne)
+{
+    ASSERT_FALSE(hasGLExtension("GL_OES_texture_npot"));
+    open2D(128, 128);
+    Pixels const picture = randomOpaque(100, 60, 21);
+    lang::Ptr<gr::Image> image = this->image(picture);
     EXPECT_EQ(image->width(), 100);
     EXPECT_EQ(image->height(), 60);
     EXPECT_EQ(image->getTexture()->width(), 128);
     EXPECT_EQ(image->getTexture()->height(), 64);
+
+    image->draw(m_context, 10, 20, 0, 0, 100, 60, 100, 60);
+    Pixels expected = filled(128, 128, BLACK);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            expected.rgba[static_cast<std::size_t>(y + 20) * 128 + x + 10] = picture.at(x, y);
+    expectPixels(drawn(), expected, 1);
 }
 #endif

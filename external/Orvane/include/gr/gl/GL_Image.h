@@ -15,8 +15,8 @@ class GL_Context;
 /**
  * The context's image: a rectangle of pixels in a texture that may be larger (OpenGL ES 1.1
  * without a non-power-of-two extension rounds the texture up to powers of two). Pixels,
- * locks and the format go to the texture. Drawing goes through the 2D batcher; in this form
- * the draw calls draw nothing yet.
+ * locks and the format go to the texture. Drawing places the quad under the context's 2D
+ * render state, drops it when it lies off the screen and hands it to the 2D batcher.
  */
 class GL_Image : public Image
 {
@@ -26,10 +26,16 @@ public:
     /** Draws the pending 2D batch first when it uses this image. */
     ~GL_Image() override;
 
+    /**
+     * With the sprite shader, or the sprite-alpha one for a format with alpha or an alpha
+     * factor below 1. Without an angle the render state's rotation and pivot are not applied.
+     */
     void draw(Context* context, float x, float y, int srcX, int srcY, int srcWidth, int srcHeight, float width,
               float height) override;
+    /** As above; with the world-coordinates flag the corners are not converted (nor culled). */
     void draw(Context* context, float x, float y, float width, float height, math::float2 const* texcoords) override;
     void draw(Context* context, math::float3 const* corners, math::float2 const* texcoords, Shader* shader) override;
+    /** Corners in pixels, not moved by the render state; z is kept. */
     void draw(Context* context, math::float3 const* corners, math::float2 const* texcoords,
               math::float4 const* colors, Shader* shader) override;
 
@@ -54,6 +60,8 @@ private:
     lang::Ptr<Texture> m_texture;
     int m_width;
     int m_height;
+
+    Shader* spriteShader() const;
 };
 } // namespace ORVANE_GL_NAMESPACE
 } // namespace gr

@@ -1,25 +1,405 @@
 #include <gr/gl/GL_Context.h>
+#include <gr/gl/GL_Error.h>
 #include <gr/gl/GL_Primitive.h>
+#include <gr/gl/GL_State.h>
+#if ORVANE_GLES == 2
+#include <gr/gl/GL2_Shader_Platform.h>
+#endif
 #include <lang/Assert.h>
+#include <cstdint>
 
 namespace gr
 {
 namespace ORVANE_GL_NAMESPACE
 {
+namespace
+{
+GLenum glMode(Primitive::PrimType type)
+{
+    switch (type)
+    {
+    case Primitive::PRIM_POINTS: return GL_POINTS;
+    case Primitive::PRIM_LINES: return GL_LINES;
+    case Primitive::PRIM_LINE_STRIP: return GL_LINE_STRIP;
+    case Primitive::PRIM_TRIANGLES: return GL_TRIANGLES;
+    case Primitive::PRIM_TRIANGLE_STRIP: return GL_TRIANGLE_STRIP;
+    case Primitive::PRIM_TRIANGLE_FAN: return GL_TRIANGLE_FAN;
+    }
+    ORV_ASSERT(!"Unknown primitive type");
+    return GL_POINTS;
+}
+
+// Triangles that count elements make in the type's mode.
+int triangles(Primitive::PrimType type, int count)
+{
+    switch (type)
+    {
+    case Primitive::PRIM_TRIANGLES: return count / 3;
+    case Primitive::PRIM_TRIANGLE_STRIP:
+    case Primitive::PRIM_TRIANGLE_FAN: return count > 2 ? count - 2 : 0;
+    default: return 0;
+    }
+}
+
+GLuint genBuffer()
+{
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    checkGL("allocate", "glGenBuffers");
+    if (name == 0)
+        throwGLError("allocate", "glGenBuffers", GL_OUT_OF_MEMORY);
+    return name;
+}
+
+// GL unbinds a deleted buffer; the cache must forget it too, or a later buffer given the same
+// name would never be bound.
+void deleteBuffer(GLuint& name)
+{
+    if (name == 0)
+        return;
+    if (GL_State::sm_current.m_arrayBuffer == name)
+        GL_State::sm_current.m_arrayBuffer = 0;
+    if (GL_State::sm_current.m_elementArrayBuffer == name)
+        GL_State::sm_current.m_elementArrayBuffer = 0;
+    glDeleteBuffers(1, &name);
+    name = 0;
+}
+
+#if ORVANE_GLES == 1
+bool isTextureLayer(VertexFormat::DataType dt)
+{
+    return dt >= VertexFormat::DT_TEX0 && dt <= VertexFormat::DT_TEX3;
+}
+#endif
+
+void const* offset(std::size_t bytes)
+{
+    return reinterpret_cast<void const*>(bytes);
+}
+} // namespace
+
+bool GL_Primitive::s_hasVBOsupport = false;
+
 GL_Primitive::GL_Primitive(GL_Context* context, PrimType type, VertexFormat const& vf, int vertices, int indices,
                            int usage)
-    : m_context(context), m_type(type), m_usage(usage)
+    : m_context(context), m_ibuffer(INVALID_BUFFER), m_type(type), m_lockType(LOCK_NONE), m_usage(usage)
 {
+    for (GLuint& name : m_vbuffers)
+        name = INVALID_BUFFER;
+    s_hasVBOsupport = context->isExtensionSupported("GL_ARB_vertex_buffer_object") ||
+                      context->isExtensionSupported("GL_OES_vertex_buffer_object");
+    if (!s_hasVBOsupport)
+        m_usage = 4;
     VertexFormat aligned = vf;
     aligned.setAlignEach(4);
     setFormat(aligned, vertices, indices);
 }
 
-GL_Primitive::~GL_Primitive() {}
+GL_Primitive::~GL_Primitive()
+{
+    // The base destructor frees the block, but can no longer reach this class's buffers.
+    deleteBuffers();
+}
+
+void GL_Primitive::allocate(VertexFormat const& vf, int vertices, int indices)
+{
+    DIPrimitive::allocate(vf, vertices, indices);
+    if (!buffered())
+        return;
+    try
+    {
+        if (indices > 0)
+            m_ibuffer = genBuffer();
+        for (int dt = 0; dt < VertexFormat::DT_SIZE; ++dt)
+            if (vf.hasData(static_cast<VertexFormat::DataType>(dt)))
+                m_vbuffers[dt] = genBuffer();
+    }
+    catch (...)
+    {
+        deallocate();
+        throw;
+    }
+}
+
+void GL_Primitive::deallocate()
+{
+    DIPrimitive::deallocate();
+    deleteBuffers();
+}
+
+void GL_Primitive::deleteBuffers()
+{
+    deleteBuffer(m_ibuffer);
+    for (GLuint& name : m_vbuffers)
+        deleteBuffer(name);
+}
+
+void GL_Primitive::lock(LockType type)
+{
+    m_lockType = type;
+}
+
+void GL_Primitive::unlock()
+{
+    int const type = m_lockType;
+    m_lockType = LOCK_NONE;
+    if (!buffered() || !(type & LOCK_WRITE))
+        return;
+    int const n = vertices();
+    if (!(type & 4) && m_ibuffer != INVALID_BUFFER)
+    {
+        unsigned short* data = nullptr;
+        int stride = 0;
+        getIndexDataPtr(&data, &stride);
+        GL_State::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices()) * stride, data, GL_STATIC_DRAW);
+        checkGL("unlock", "glBufferData");
+        GL_State::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
+    {
+        VertexFormat::DataType const dt = static_cast<VertexFormat::DataType>(i);
+        if (m_vbuffers[dt] == INVALID_BUFFER)
+            continue;
+        unsigned char* data = nullptr;
+        int stride = 0;
+        getVertexDataPtr(dt, &data, &stride);
+        GL_State::bindBuffer(GL_ARRAY_BUFFER, m_vbuffers[dt]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stride) * n, data, GL_STATIC_DRAW);
+        checkGL("unlock", "glBufferData");
+        GL_State::bindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+}
+
+GLenum GL_Primitive::getGLDataType(VertexFormat::DataType dt) const
+{
+    VertexFormat::DataFormat const df = vertexFormat().getDataFormat(dt);
+    int const dim = VertexFormat::getDataDim(df);
+    int const bytes = dim > 0 ? VertexFormat::getDataSize(df) / dim : 0;
+    ORV_ASSERT(bytes >= 1 && bytes <= 4 && bytes != 3);
+    switch (bytes)
+    {
+    case 1: return dt == VertexFormat::DT_DIFFUSE ? GL_UNSIGNED_BYTE : GL_BYTE;
+    case 2: return GL_SHORT;
+    default: return GL_FLOAT;
+    }
+}
+
+#if ORVANE_GLES == 1
+GLenum GL_Primitive::dataTypeToClientState(VertexFormat::DataType dt)
+{
+    switch (dt)
+    {
+    case VertexFormat::DT_POSITION: return GL_VERTEX_ARRAY;
+    case VertexFormat::DT_NORMAL: return GL_NORMAL_ARRAY;
+    case VertexFormat::DT_DIFFUSE: return GL_COLOR_ARRAY;
+    case VertexFormat::DT_TEX0:
+    case VertexFormat::DT_TEX1:
+    case VertexFormat::DT_TEX2:
+    case VertexFormat::DT_TEX3: return GL_TEXTURE_COORD_ARRAY;
+    default: return 0;
+    }
+}
+#endif
+
+void GL_Primitive::sortTriangles()
+{
+    // Only an index list can be reordered; an unindexed list is drawn as it is.
+    if (m_shader->sort() == Shader::SORT_NONE || m_type != PRIM_TRIANGLES || indices() <= 2)
+        return;
+    lock(static_cast<LockType>(LOCK_READ | LOCK_WRITE));
+    std::vector<math::float4x4> const& bones = m_context->sortBoneMatrices();
+    math::float4x4 const* const boneData = bones.empty() ? nullptr : bones.data();
+    int const boneCount = static_cast<int>(bones.size());
+    math::float3 const eye = m_context->sortCameraPosition().xyz();
+    switch (m_shader->sort())
+    {
+    case Shader::SORT_BACK_TO_FRONT:
+        sortBackToFront(eye, m_context->sortWorldMatrix(), boneData, boneCount, m_context->sortBuffer());
+        break;
+    case Shader::SORT_FRONT_TO_BACK:
+        sortFrontToBack(eye, m_context->sortWorldMatrix(), boneData, boneCount, m_context->sortBuffer());
+        break;
+    case Shader::SORT_INSIDE_OUT: sortInsideOut(m_context->sortBuffer()); break;
+    case Shader::SORT_OUTSIDE_IN: sortOutsideIn(m_context->sortBuffer()); break;
+    default: break;
+    }
+    unlock();
+}
+
+void GL_Primitive::enableArrays(unsigned& enabled)
+{
+    VertexFormat const& vf = vertexFormat();
+#if ORVANE_GLES == 2
+    GL_Shader_Platform const* const program = GL_Shader_Platform::sm_currentPlatformShader;
+    // Attribute locations come from the program of the pass being drawn.
+    ORV_ASSERT(program);
+#endif
+    for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
+    {
+        VertexFormat::DataType const dt = static_cast<VertexFormat::DataType>(i);
+        if (!vf.hasData(dt))
+            continue;
+#if ORVANE_GLES == 1
+        GLenum const array = dataTypeToClientState(dt);
+        if (array == 0)
+            continue;
+#else
+        int const location = program->getAttributeLocation(dt);
+        if (location < 0)
+            continue;
+#endif
+        unsigned char* data = nullptr;
+        int stride = 0;
+        getVertexDataPtr(dt, &data, &stride);
+        void const* pointer = data;
+        if (buffered())
+        {
+            GL_State::bindBuffer(GL_ARRAY_BUFFER, m_vbuffers[dt]);
+            pointer = offset(0);
+        }
+        GLint const dim = VertexFormat::getDataDim(vf.getDataFormat(dt));
+        GLenum const glType = getGLDataType(dt);
+#if ORVANE_GLES == 1
+        if (isTextureLayer(dt))
+            GL_State::clientActiveTexture(GL_TEXTURE0 + (dt - VertexFormat::DT_TEX0));
+        GL_State::enableClientState(array);
+        enabled |= 1u << i;
+        switch (array)
+        {
+        case GL_VERTEX_ARRAY:
+            glVertexPointer(dim, glType, stride, pointer);
+            checkGL("render", "glVertexPointer");
+            break;
+        case GL_NORMAL_ARRAY:
+            glNormalPointer(glType, stride, pointer);
+            checkGL("render", "glNormalPointer");
+            break;
+        case GL_COLOR_ARRAY:
+            glColorPointer(dim, glType, stride, pointer);
+            checkGL("render", "glColorPointer");
+            break;
+        default:
+            glTexCoordPointer(dim, glType, stride, pointer);
+            checkGL("render", "glTexCoordPointer");
+            break;
+        }
+#else
+        glEnableVertexAttribArray(static_cast<GLuint>(location));
+        checkGL("render", "glEnableVertexAttribArray");
+        enabled |= 1u << i;
+        GLboolean const normalized = glType == GL_BYTE || glType == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE;
+        glVertexAttribPointer(static_cast<GLuint>(location), dim, glType, normalized, stride, pointer);
+        checkGL("render", "glVertexAttribPointer");
+#endif
+    }
+}
+
+void GL_Primitive::disableArrays(unsigned enabled)
+{
+#if ORVANE_GLES == 2
+    GL_Shader_Platform const* const program = GL_Shader_Platform::sm_currentPlatformShader;
+#endif
+    for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
+    {
+        if (!(enabled & (1u << i)))
+            continue;
+        VertexFormat::DataType const dt = static_cast<VertexFormat::DataType>(i);
+#if ORVANE_GLES == 1
+        if (isTextureLayer(dt))
+            GL_State::clientActiveTexture(GL_TEXTURE0 + (dt - VertexFormat::DT_TEX0));
+        GL_State::disableClientState(dataTypeToClientState(dt));
+#else
+        glDisableVertexAttribArray(static_cast<GLuint>(program->getAttributeLocation(dt)));
+        checkGL("render", "glDisableVertexAttribArray");
+#endif
+    }
+}
 
 void GL_Primitive::render()
 {
-    ORV_ASSERT(!"Not implemented!");
+    ORV_ASSERT(shader());
+    GLenum const mode = glMode(m_type);
+    sortTriangles();
+
+    // Client arrays are read as offsets while a buffer is bound.
+    if (!buffered())
+        GL_State::bindBuffer(GL_ARRAY_BUFFER, 0);
+    unsigned enabled = 0;
+    try
+    {
+        enableArrays(enabled);
+        draw(mode);
+    }
+    catch (...)
+    {
+        // Arrays left enabled would be read by later draws, from memory that may be gone.
+        try
+        {
+            disableArrays(enabled);
+        }
+        catch (...)
+        {
+        }
+        throw;
+    }
+    disableArrays(enabled);
+}
+
+void GL_Primitive::draw(GLenum mode)
+{
+#if ORVANE_GLES == 1
+    for (int layer = 0; layer < vertexFormat().textureCoordinates(); ++layer)
+    {
+        math::float4x4 matrix(1.f);
+        if (!vertexTextureCoordinateScaleBiasIsIdentity())
+        {
+            math::float4 const& s = vertexTextureCoordinateScaleBias();
+            matrix.m[0][0] = s.x;
+            matrix.m[1][1] = s.x;
+            matrix.m[0][3] = s.y;
+            matrix.m[1][3] = s.z;
+        }
+        GL_State::activeTexture(GL_TEXTURE0 + layer);
+        GL_State::sm_current.m_pendingMatrixMode = GL_TEXTURE;
+        GL_State::loadMatrixf(matrix);
+    }
+#endif
+
+    int const vertexCount = vertexRangeEnd() - vertexRangeBegin();
+    int drawn = vertexCount;
+    if (indices() > 0)
+    {
+        int const count = indexRangeEnd() - indexRangeBegin();
+        void const* pointer = nullptr;
+        if (buffered())
+        {
+            GL_State::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibuffer);
+            pointer = offset(static_cast<std::size_t>(indexRangeBegin()) * sizeof(std::uint16_t));
+        }
+        else
+        {
+            GL_State::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            unsigned short* data = nullptr;
+            int stride = 0;
+            getIndexDataPtr(&data, &stride);
+            pointer = data + indexRangeBegin();
+        }
+        glDrawElements(mode, count, GL_UNSIGNED_SHORT, pointer);
+        checkGL("render", "glDrawElements");
+        drawn = count;
+    }
+    else
+    {
+        GL_State::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glDrawArrays(mode, vertexRangeBegin(), vertexCount);
+        checkGL("render", "glDrawArrays");
+    }
+
+    Context::Statistics& statistics = m_context->statistics();
+    statistics.verticesDrawn += vertexCount;
+    statistics.trianglesDrawn += triangles(m_type, drawn);
+    statistics.drawCalls += 1;
 }
 } // namespace ORVANE_GL_NAMESPACE
 } // namespace gr

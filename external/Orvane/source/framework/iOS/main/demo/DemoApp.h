@@ -7,14 +7,17 @@
 namespace shell
 {
 /**
- * The application the shell runs until the game exists. Each frame it shows the loop running
- * (a bar sweeping with the context's clock and a frame tick), every touch that is down (a square
- * per finger), the mouse (a cross, thick while LBUTTON is down) and the orientation (the
- * background's colour, and a square in the top-left corner of the upright picture).
+ * The application the shell runs until the game exists, drawing through the 2D batcher. Each
+ * frame it shows the loop running (a bar sweeping with the context's clock and a frame tick),
+ * every touch that is down (a disc per finger), the mouse (a cross of lines, thick while
+ * LBUTTON is down) and the orientation (the background's colour, and a square with a shadow and
+ * a row of circles at the top-left of the upright picture). The 2D shaders come from the data
+ * folder "data_iphone" beside the program.
  */
 class DemoApp : public framework::App
 {
 public:
+    /** Points the context's shader path at the data folder's shaders for its backend. */
     DemoApp(framework::OSInterface* os, gr::Context* context);
 
     void update(float dt, gr::Context* context, int) override;
