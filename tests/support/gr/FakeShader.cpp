@@ -27,9 +27,10 @@ gr::Shader* FakeShader::clone() const
     return copy;
 }
 
-void FakeShader::setTechnique(char const* name)
+bool FakeShader::setTechnique(char const* name)
 {
-    m_technique = name;
+    m_technique = name ? name : "";
+    return true;
 }
 
 bool FakeShader::hasTechnique(char const* name) const

@@ -37,7 +37,7 @@ public:
     /** A copy with the same techniques and parameter values; clonedFrom() names this shader. */
     gr::Shader* clone() const override;
 
-    void setTechnique(char const* name) override;
+    bool setTechnique(char const* name) override;
     bool hasTechnique(char const* name) const override;
 
     void setTexture(ParamType param, gr::BaseTexture* texture) override;

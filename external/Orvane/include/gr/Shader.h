@@ -98,7 +98,8 @@ public:
     /** A new shader that shares the compiled programs or templates and has its own parameter values. */
     virtual Shader* clone() const = 0;
 
-    virtual void setTechnique(char const* name) = 0;
+    /** Whether a technique of that name is now current. */
+    virtual bool setTechnique(char const* name) = 0;
     virtual bool hasTechnique(char const* name) const = 0;
 
     virtual void setTexture(ParamType param, BaseTexture* texture) = 0;

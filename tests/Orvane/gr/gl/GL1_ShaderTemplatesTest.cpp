@@ -458,7 +458,7 @@ TEST_F(GL_TEST(ShaderTemplates), IgnoresParametersItHasNoUseFor)
     s->setTexture("BASEMAP2", nullptr);
     s->setTexture(Shader::PARAM_WORLDTM, nullptr);
     s->setMatrix("WORLDTM", translation(9, 9, 9));
-    s->setTechnique("anything");
+    EXPECT_TRUE(s->setTechnique("anything"));
     expectNear(snapshot(), before, "the pass");
     EXPECT_EQ(m_context->sortCameraPosition(), math::float4());
 

@@ -150,9 +150,6 @@ GLint framebufferBinding()
 
 void GLTest::SetUp()
 {
-    // Mesa's shader cache would write below the user's home folder, from a thread that is still
-    // finishing at exit while the leak checker stops the threads. Read at the first context.
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     io::detail::setBundlePath(m_bundle.path());
     openGL();
 }

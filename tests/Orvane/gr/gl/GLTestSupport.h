@@ -126,7 +126,7 @@ public:
     /** The shader this one was cloned from. */
     NamedShader const* original() const { return m_original; }
 
-    void setTechnique(char const*) override {}
+    bool setTechnique(char const*) override { return true; }
     bool hasTechnique(char const*) const override { return true; }
     void setTexture(ParamType, gr::BaseTexture*) override {}
     void setTexture(char const*, gr::BaseTexture*) override {}

@@ -124,23 +124,23 @@ TEST_F(Gles2Shader, TechniquesAreSelectedByName)
     EXPECT_FALSE(shader->hasTechnique(""));
     EXPECT_FALSE(shader->hasTechnique(nullptr));
 
-    shader->setTechnique("Third");
+    EXPECT_FALSE(shader->setTechnique("Third"));
     EXPECT_FALSE(shader->enabled());
     EXPECT_EQ(shader->begin(), 0);
     EXPECT_EQ(shader->currentTechnique(), nullptr);
-    shader->setTechnique("Second");
+    EXPECT_TRUE(shader->setTechnique("Second"));
     EXPECT_TRUE(shader->enabled());
     EXPECT_EQ(shader->begin(), 2);
     // Without a technique named "Default", no name disables the shader.
-    shader->setTechnique("");
+    EXPECT_FALSE(shader->setTechnique(""));
     EXPECT_FALSE(shader->enabled());
 
-    m_shader->setTechnique("Other");
-    m_shader->setTechnique(nullptr);
+    EXPECT_FALSE(m_shader->setTechnique("Other"));
+    EXPECT_TRUE(m_shader->setTechnique(nullptr));
     EXPECT_TRUE(m_shader->enabled());
     EXPECT_EQ(m_shader->currentTechnique()->name(), "Default");
-    m_shader->setTechnique("Other");
-    m_shader->setTechnique("");
+    EXPECT_FALSE(m_shader->setTechnique("Other"));
+    EXPECT_TRUE(m_shader->setTechnique(""));
     EXPECT_TRUE(m_shader->enabled());
 }
 

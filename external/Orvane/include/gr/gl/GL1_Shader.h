@@ -21,7 +21,7 @@ public:
     void lock(LockType type) override;
     void unlock() override;
 
-    void setTechnique(char const* name) override;
+    bool setTechnique(char const* name) override;
     /** True for any name. */
     bool hasTechnique(char const* name) const override;
 

@@ -54,10 +54,10 @@ public:
 
     /**
      * The first technique of that name becomes current and the shader enabled; a name no
-     * technique has leaves none current and disables the shader (enabled() tells which). Null
-     * or empty selects "Default".
+     * technique has leaves none current and disables the shader. Null or empty selects
+     * "Default". Returns whether a technique was found.
      */
-    void setTechnique(char const* name) override;
+    bool setTechnique(char const* name) override;
     /** False for null or empty. */
     bool hasTechnique(char const* name) const override;
 

@@ -12,7 +12,10 @@ void GL_Shader::lock(LockType) {}
 
 void GL_Shader::unlock() {}
 
-void GL_Shader::setTechnique(char const*) {}
+bool GL_Shader::setTechnique(char const*)
+{
+    return true;
+}
 
 bool GL_Shader::hasTechnique(char const*) const
 {

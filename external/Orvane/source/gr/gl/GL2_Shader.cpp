@@ -108,7 +108,7 @@ void GL_Shader::addProperty(std::string const& key, std::string const& value)
     lang::throwError(GraphicsException(lang::Format("Unknown sort mode {0}", value)));
 }
 
-void GL_Shader::setTechnique(char const* name)
+bool GL_Shader::setTechnique(char const* name)
 {
     std::string const wanted = name && *name ? name : "Default";
     for (std::size_t i = 0; i < m_techniques.size() && i < NO_TECHNIQUE; ++i)
@@ -116,10 +116,11 @@ void GL_Shader::setTechnique(char const* name)
         {
             m_currentTechnique = static_cast<std::uint8_t>(i);
             m_enabled = true;
-            return;
+            return true;
         }
     m_currentTechnique = NO_TECHNIQUE;
     m_enabled = false;
+    return false;
 }
 
 bool GL_Shader::hasTechnique(char const* name) const
