@@ -4,15 +4,6 @@
 
 namespace gltest
 {
-Pixels filled(int width, int height, Rgba colour)
-{
-    Pixels p;
-    p.width = width;
-    p.height = height;
-    p.rgba.assign(static_cast<std::size_t>(width) * height, colour);
-    return p;
-}
-
 void paint(Pixels& pixels, gr::Rect const& rect, Rgba colour)
 {
     for (int y = std::max(0, rect.top()); y < std::min(pixels.height, rect.bottom()); ++y)

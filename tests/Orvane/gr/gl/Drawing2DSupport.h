@@ -10,8 +10,6 @@ namespace gltest
 {
 Rgba const BLACK = {0, 0, 0, 255};
 
-/** Rows top first of a w by h picture. */
-Pixels filled(int width, int height, Rgba colour);
 /** Paints the rectangle (left, top, right, bottom) of the picture. */
 void paint(Pixels& pixels, gr::Rect const& rect, Rgba colour);
 /** Random opaque pixels. */

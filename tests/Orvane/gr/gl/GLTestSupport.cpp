@@ -81,6 +81,15 @@ std::ostream& operator<<(std::ostream& out, LiveObjects const& o)
                << " renderbuffers";
 }
 
+Pixels filled(int width, int height, Rgba colour)
+{
+    Pixels p;
+    p.width = width;
+    p.height = height;
+    p.rgba.assign(static_cast<std::size_t>(width) * height, colour);
+    return p;
+}
+
 Pixels pixelsOf(Bytes const& bytes, int width, int height)
 {
     Pixels p;

@@ -47,6 +47,8 @@ struct Pixels
     Rgba at(int x, int y) const { return rgba[static_cast<std::size_t>(y) * width + x]; }
 };
 
+/** A width by height picture of one colour. */
+Pixels filled(int width, int height, Rgba colour);
 /** Bytes R, G, B, A, rows top first, as pixels. */
 Pixels pixelsOf(Bytes const& bytes, int width, int height);
 

@@ -53,15 +53,6 @@ Pixels expectedPixels(Bytes const& file, std::string const& name, SurfaceFormat 
     }
     return pixelsOf(out, w, h);
 }
-
-Pixels solid(int w, int h, Rgba c)
-{
-    Pixels p;
-    p.width = w;
-    p.height = h;
-    p.rgba.assign(static_cast<std::size_t>(w) * h, c);
-    return p;
-}
 } // namespace
 
 TEST_F(GL_TEST(Texture), MinFilterIsMipmappedOnlyForACompleteChain)
@@ -159,7 +150,7 @@ TEST_F(GL_TEST(Texture), RenderTargetsAreCompleteMagentaAndLeaveTheBindings)
         m_context->setRenderTarget(texture);
         EXPECT_EQ(framebufferBinding(), static_cast<GLint>(gl->frameBuffer()));
         EXPECT_TRUE(m_context->viewport() == gr::Rect(0, 0, 16, 8));
-        expectPixels(readTarget(16, 8), solid(16, 8, Rgba{255, 0, 255, 255}));
+        expectPixels(readTarget(16, 8), filled(16, 8, Rgba{255, 0, 255, 255}));
         m_context->setRenderTarget(nullptr);
         EXPECT_EQ(framebufferBinding(), static_cast<GLint>(host::EAGLBackbufferFrameBuffer));
         EXPECT_TRUE(m_context->viewport() == gr::Rect(0, 0, SCREEN, SCREEN));
@@ -264,11 +255,11 @@ TEST_F(GL_TEST(Texture), BltReplacesARectangleOfOneLevel)
     Bytes const green = {0, 255, 0, 255, 0, 255, 0, 255};
     texture->blt(2, 1, green.data(), 4, 0, 1, 2, format);
 
-    Pixels expected = solid(4, 4, Rgba{255, 0, 0, 255});
+    Pixels expected = filled(4, 4, Rgba{255, 0, 0, 255});
     expected.rgba[1 * 4 + 2] = Rgba{0, 255, 0, 255};
     expected.rgba[2 * 4 + 2] = Rgba{0, 255, 0, 255};
     expectPixels(drawTexture(texture), expected);
-    expectPixels(drawTexture(texture, 1), solid(2, 2, Rgba{0, 0, 255, 255}));
+    expectPixels(drawTexture(texture, 1), filled(2, 2, Rgba{0, 0, 255, 255}));
 }
 
 TEST_F(GL_TEST(Texture), LocksOnlyForReadingAndHasNoReadback)
@@ -352,7 +343,7 @@ TEST_F(GL_TEST(Texture), LoadsEveryMipLevelOfAFile)
     for (int level = 0; level < 4; ++level)
     {
         SCOPED_TRACE(::testing::Message() << "level " << level);
-        expectPixels(drawTexture(texture, level), solid(8 >> level, 8 >> level, colours[level]));
+        expectPixels(drawTexture(texture, level), filled(8 >> level, 8 >> level, colours[level]));
     }
     EXPECT_EQ(m_context->statistics().texturesCreated, 1);
     EXPECT_EQ(m_context->statistics().textureBytes, 256 + 64 + 16 + 4);
@@ -432,7 +423,7 @@ TEST_F(GL_TEST(Texture), ShadowedTexturesSurviveAContextLoss)
     context->resumeContext();
     ASSERT_NE(gl->textureId(), 0u);
     EXPECT_EQ(gl->shadowData().size(), 3u);
-    Pixels expected = solid(4, 4, Rgba{255, 0, 0, 255});
+    Pixels expected = filled(4, 4, Rgba{255, 0, 0, 255});
     for (int i : {0, 1, 4, 5})
         expected.rgba[i] = Rgba{0, 255, 0, 255};
     expected.rgba[2 * 4 + 3] = Rgba{0, 0, 255, 255};
@@ -440,7 +431,7 @@ TEST_F(GL_TEST(Texture), ShadowedTexturesSurviveAContextLoss)
     expectPixels(drawTexture(texture), expected);
 
     m_context->setRenderTarget(target);
-    expectPixels(readTarget(8, 8), solid(8, 8, Rgba{255, 0, 255, 255}));
+    expectPixels(readTarget(8, 8), filled(8, 8, Rgba{255, 0, 255, 255}));
     m_context->setRenderTarget(nullptr);
 }
 
