@@ -135,19 +135,7 @@ protected:
             }
         }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "drawing the sprite";
-        return corner(w, h);
-    }
-
-    Pixels corner(int w, int h) const
-    {
-        Pixels const all = screen();
-        Pixels part;
-        part.width = w;
-        part.height = h;
-        for (int y = SCREEN - h; y < SCREEN; ++y)
-            for (int x = 0; x < w; ++x)
-                part.rgba.push_back(all.at(x, y));
-        return part;
+        return screenCorner(w, h);
     }
 };
 
@@ -289,7 +277,7 @@ TEST_F(GL_TEST(ShaderTemplates), SpritesDrawTexturesOneToOne)
         SCOPED_TRACE(std::string(c.name) + " with the alpha factor " + std::to_string(c.alphaFactor));
         m_context->setViewport(gr::Rect(0, 0, SCREEN, SCREEN));
         m_context->clear(0xFF336699u, true, true, false);
-        Pixels const background = corner(w, h);
+        Pixels const background = screenCorner(w, h);
 
         lang::Ptr<Shader> s = shader(c.name);
         s->setFloat("ALPHA_FACTOR", c.alphaFactor);

@@ -186,6 +186,18 @@ Pixels GLTest::screen() const
     return pixelsOf(m_gl->readPixels(), m_gl->width(), m_gl->height());
 }
 
+Pixels GLTest::screenCorner(int width, int height) const
+{
+    Pixels const all = screen();
+    Pixels part;
+    part.width = width;
+    part.height = height;
+    for (int y = all.height - height; y < all.height; ++y)
+        for (int x = 0; x < width; ++x)
+            part.rgba.push_back(all.at(x, y));
+    return part;
+}
+
 Pixels GLTest::readTarget(int width, int height) const
 {
     Bytes bytes(static_cast<std::size_t>(width) * height * 4);
@@ -254,15 +266,7 @@ Pixels GLTest::drawTexture(gr::Texture* texture, int level)
 #endif
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "drawing the texture";
     GL_State::bindTexture(GL_TEXTURE_2D, 0);
-
-    Pixels const all = screen();
-    Pixels part;
-    part.width = w;
-    part.height = h;
-    for (int y = SCREEN - h; y < SCREEN; ++y)
-        for (int x = 0; x < w; ++x)
-            part.rgba.push_back(all.at(x, y));
-    return part;
+    return screenCorner(w, h);
 }
 
 void GLTest::writeBundleFile(std::string const& name, Bytes const& bytes)

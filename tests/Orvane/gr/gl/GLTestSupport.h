@@ -102,6 +102,8 @@ protected:
     void openGL(int width = SCREEN, int height = SCREEN);
     /** The screen's pixels, rows top first. */
     Pixels screen() const;
+    /** The bottom-left width by height pixels of the screen, rows top first. */
+    Pixels screenCorner(int width, int height) const;
     /** The render context's target (screen or texture) read straight from GL, rows top first. */
     Pixels readTarget(int width, int height) const;
 
