@@ -3,11 +3,6 @@
 
 namespace gltest
 {
-namespace
-{
-GLuint const NAMES_COUNTED = 4096;
-} // namespace
-
 char const* const PLAIN_VERTEX_SHADER = "attribute vec4 DT_POSITION;\n"
                                         "attribute vec2 DT_TEX0;\n"
                                         "varying vec2 v_tex0;\n"
@@ -20,18 +15,12 @@ char const* const PLAIN_PIXEL_SHADER = "precision mediump float;\n"
 
 int liveShaders()
 {
-    int live = 0;
-    for (GLuint name = 1; name <= NAMES_COUNTED; ++name)
-        live += glIsShader(name) ? 1 : 0;
-    return live;
+    return liveNames(glIsShader);
 }
 
 int livePrograms()
 {
-    int live = 0;
-    for (GLuint name = 1; name <= NAMES_COUNTED; ++name)
-        live += glIsProgram(name) ? 1 : 0;
-    return live;
+    return liveNames(glIsProgram);
 }
 
 void EffectTest::SetUp()

@@ -115,6 +115,14 @@ void expectPixels(Pixels const& actual, Pixels const& expected, int tolerance)
             }
 }
 
+int liveNames(GLboolean (*exists)(GLuint))
+{
+    int live = 0;
+    for (GLuint name = 1; name <= NAMES_COUNTED; ++name)
+        live += exists(name) ? 1 : 0;
+    return live;
+}
+
 LiveObjects liveObjects()
 {
 #if ORVANE_GLES == 1
@@ -125,13 +133,7 @@ LiveObjects liveObjects()
     GLboolean (*const isFramebuffer)(GLuint) = glIsFramebuffer;
     GLboolean (*const isRenderbuffer)(GLuint) = glIsRenderbuffer;
 #endif
-    LiveObjects live = {0, 0, 0};
-    for (GLuint name = 1; name <= NAMES_COUNTED; ++name)
-    {
-        live.textures += glIsTexture(name) ? 1 : 0;
-        live.framebuffers += isFramebuffer(name) ? 1 : 0;
-        live.renderbuffers += isRenderbuffer(name) ? 1 : 0;
-    }
+    LiveObjects const live = {liveNames(glIsTexture), liveNames(isFramebuffer), liveNames(isRenderbuffer)};
     return live;
 }
 

@@ -55,7 +55,10 @@ Pixels pixelsOf(Bytes const& bytes, int width, int height);
 /** Adds a failure naming the first pixel that differs by more than tolerance per channel. */
 void expectPixels(Pixels const& actual, Pixels const& expected, int tolerance = 0);
 
-/** GL texture, framebuffer and renderbuffer names that exist, counted over the first few thousand. */
+/** The GL names that exist by the test given (glIsTexture, ...), counted over the first few thousand. */
+int liveNames(GLboolean (*exists)(GLuint));
+
+/** GL texture, framebuffer and renderbuffer names that exist (liveNames). */
 struct LiveObjects
 {
     int textures;
