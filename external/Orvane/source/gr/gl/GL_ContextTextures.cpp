@@ -1,3 +1,4 @@
+#include "GL_TextureSize.h"
 #include <gr/GraphicsException.h>
 #include <gr/gl/GL_Context.h>
 #include <gr/gl/GL_Image.h>
@@ -8,7 +9,6 @@
 #include <io/FileFormat.h>
 #include <lang/Debug.h>
 #include <lang/throwError.h>
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,11 +18,6 @@ namespace ORVANE_GL_NAMESPACE
 {
 namespace
 {
-bool isPowerOfTwo(int x)
-{
-    return x > 0 && (x & (x - 1)) == 0;
-}
-
 bool isPVRTC(SurfaceFormat const& format)
 {
     return format.type() >= SurfaceFormat::SURFACE_RGB_PVRTC_GL_2BPP &&
@@ -37,11 +32,8 @@ void checkImageFile(std::string const& name, img::ImageReader const& reader)
     int const h = reader.surfaceHeight();
     if (w < 1 || h < 1)
         lang::throwError(GraphicsException(lang::Format("Invalid image size ({1,d}x{2,d}) in {0}", name, w, h)));
-    int fullMips = 0;
-    for (int size = std::max(w, h); size > 1; size >>= 1)
-        ++fullMips;
     int const levels = reader.mipLevels();
-    if (levels < 1 || levels - 1 > fullMips)
+    if (levels < 1 || levels - 1 > fullMipCount(w, h))
         lang::throwError(GraphicsException(
             lang::Format("Invalid mip level count {1,d} for a {2,d}x{3,d} image in {0}", name, levels, w, h)));
     if (isPVRTC(reader.format()) && !(isPowerOfTwo(w) && isPowerOfTwo(h)))

@@ -1,4 +1,5 @@
 #include "GL_Placement2D.h"
+#include "GL_TextureSize.h"
 #include <gr/gl/GL_Context.h>
 #include <gr/gl/GL_Image.h>
 #include <gr/gl/GL_RenderBatcher.h>
@@ -10,19 +11,6 @@ namespace gr
 {
 namespace ORVANE_GL_NAMESPACE
 {
-namespace
-{
-#if ORVANE_GLES == 1
-int roundUpToPowerOfTwo(int size)
-{
-    int rounded = 1;
-    while (rounded < size)
-        rounded <<= 1;
-    return rounded;
-}
-#endif
-} // namespace
-
 GL_Image::GL_Image(GL_Context* context, int width, int height, int mips, SurfaceFormat const& format, int usage)
     : m_context(context), m_width(width), m_height(height)
 {

@@ -1,4 +1,5 @@
 #include "GL_Framebuffer.h"
+#include "GL_TextureSize.h"
 #include <gr/GraphicsException.h>
 #include <gr/gl/GL_Context.h>
 #include <gr/gl/GL_Error.h>
@@ -19,11 +20,6 @@ namespace ORVANE_GL_NAMESPACE
 {
 namespace
 {
-bool isPowerOfTwo(int x)
-{
-    return x > 0 && (x & (x - 1)) == 0;
-}
-
 void setWrap(GLint mode)
 {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
@@ -103,9 +99,7 @@ void GL_Texture::allocate(GL_Context* context, int width, int height, int mipcou
     m_height = height;
     m_format = format;
 
-    int fullMips = 0;
-    for (int size = std::max(m_width, m_height); size > 1; size >>= 1)
-        ++fullMips;
+    int const fullMips = fullMipCount(m_width, m_height);
     ORV_ASSERT(mipcount >= 0 && mipcount <= fullMips);
 
     GLint maxSize = 0;
