@@ -37,6 +37,13 @@ CircleTable const& circleTable()
     static CircleTable const table;
     return table;
 }
+
+// Opaque colours under a full alpha factor draw without blending.
+Shader* plainShader(GL_Context& context, math::float4 const& colour)
+{
+    return colour.w == 255 && context.getRenderState2D().alphaFactor == 1 ? context.getPlainShader()
+                                                                           : context.getPlainAlphaShader();
+}
 } // namespace
 
 void GL_Context::drawLine2D(unsigned color, int x0, int y0, int x1, int y1, int width)
@@ -60,7 +67,7 @@ void GL_Context::drawLine2D(unsigned color, int x0, int y0, int x1, int y1, int 
     float const uy = dy / length;
     float const scaled = static_cast<float>(width) * (state.scale.y * ux * ux + state.scale.x * uy * uy);
     int const lineWidth = std::max(1, static_cast<int>(scaled + 1e-3f));
-    Shader* const shader = c.w == 255 && state.alphaFactor == 1 ? getPlainShader() : getPlainAlphaShader();
+    Shader* const shader = plainShader(*this, c);
     m_batcher.render(GL_RenderBatcher::TYPE_LINE, shader, points, nullptr, colors, nullptr, lineWidth);
 }
 
@@ -75,7 +82,7 @@ void GL_Context::fillRect2D(unsigned color, int x, int y, int width, int height)
         return;
     math::float4 const c = Placement2D::color(color);
     math::float4 const colors[4] = {c, c, c, c};
-    Shader* const shader = c.w == 255 && state.alphaFactor == 1 ? getPlainShader() : getPlainAlphaShader();
+    Shader* const shader = plainShader(*this, c);
     m_batcher.render(GL_RenderBatcher::TYPE_QUAD, shader, corners, nullptr, colors, nullptr, 1);
 }
 
@@ -96,7 +103,7 @@ void GL_Context::fillCircle2D(unsigned color, int x, int y, int radius)
         return;
     math::float4 const c = Placement2D::color(color);
     math::float4 const colors[4] = {c, c, c, c};
-    Shader* const shader = c.w == 255 && state.alphaFactor == 1 ? getPlainShader() : getPlainAlphaShader();
+    Shader* const shader = plainShader(*this, c);
     for (int k = 0; k < CIRCLE_QUADS; ++k)
     {
         math::float3 const corners[4] = {rim[2 * k], centre, rim[2 * k + 1], rim[2 * k + 2]};
