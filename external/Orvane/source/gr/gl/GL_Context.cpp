@@ -26,7 +26,6 @@ GL_Context::GL_Context(int width, int height, OrientationType orientation, void 
 #endif
       m_present(present)
 {
-    m_renderState2D.clipRect = Rect(-32000, -32000, 32000, 32000);
     GL_State::frontFace(GL_CW);
     GL_State::enable(GL_DEPTH_TEST);
     // Whatever the cache believes, GL gets its modes once.
