@@ -51,14 +51,6 @@ protected:
         return texture(4, 4, rgba);
     }
 
-    lang::Ptr<gr::Texture> texture(int width, int height, Bytes const& rgba)
-    {
-        gr::SurfaceFormat const format(gr::SurfaceFormat::SURFACE_A8B8G8R8);
-        lang::Ptr<gr::Texture> t = m_context->createTexture(width, height, 0, format, 0);
-        t->blt(0, 0, rgba.data(), width * 4, 0, width, height, format);
-        return t;
-    }
-
     // Draws the quad with the shader's one pass, straight through GL.
     static void draw(gr::Shader* shader, Quad const& quad, std::vector<float> const& tex0)
     {

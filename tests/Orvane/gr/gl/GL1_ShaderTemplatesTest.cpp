@@ -72,14 +72,6 @@ protected:
 
     static gr::gles1::GL_Shader_Default* fixed(Shader* s) { return static_cast<gr::gles1::GL_Shader_Default*>(s); }
 
-    lang::Ptr<gr::Texture> texture(int width, int height, Bytes const& rgba)
-    {
-        gr::SurfaceFormat const format(gr::SurfaceFormat::SURFACE_A8B8G8R8);
-        lang::Ptr<gr::Texture> t = m_context->createTexture(width, height, 0, format, 0);
-        t->blt(0, 0, rgba.data(), width * 4, 0, width, height, format);
-        return t;
-    }
-
     static GLuint name(gr::Texture* t) { return static_cast<GL_Texture*>(t)->textureId(); }
 
     // Whether 2D texturing is on for a unit, and the texture bound there.

@@ -271,6 +271,14 @@ Pixels GLTest::drawTexture(gr::Texture* texture, int level)
     return screenCorner(w, h);
 }
 
+lang::Ptr<gr::Texture> GLTest::texture(int width, int height, Bytes const& rgba)
+{
+    gr::SurfaceFormat const format(gr::SurfaceFormat::SURFACE_A8B8G8R8);
+    lang::Ptr<gr::Texture> t = m_context->createTexture(width, height, 0, format, 0);
+    t->blt(0, 0, rgba.data(), width * 4, 0, width, height, format);
+    return t;
+}
+
 void GLTest::writeBundleFile(std::string const& name, Bytes const& bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(m_bundle.file(name)).parent_path());

@@ -117,6 +117,9 @@ protected:
      */
     Pixels drawTexture(gr::Texture* texture, int level = 0);
 
+    /** An A8B8G8R8 texture holding the bytes R, G, B, A, rows top first. */
+    lang::Ptr<gr::Texture> texture(int width, int height, Bytes const& rgba);
+
     /** Writes a file below the bundle root. */
     void writeBundleFile(std::string const& name, Bytes const& bytes);
 };

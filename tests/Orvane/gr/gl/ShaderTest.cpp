@@ -83,14 +83,7 @@ protected:
         gr::Shader::Pass pass(shader, 0);
     }
 
-    lang::Ptr<gr::Texture> solid(std::uint8_t r)
-    {
-        lang::Ptr<gr::Texture> texture =
-            m_context->createTexture(1, 1, 0, gr::SurfaceFormat(gr::SurfaceFormat::SURFACE_A8B8G8R8), 0);
-        std::uint8_t const texel[] = {r, 0, 0, 255};
-        texture->blt(0, 0, texel, 4, 0, 1, 1, gr::SurfaceFormat(gr::SurfaceFormat::SURFACE_A8B8G8R8));
-        return texture;
-    }
+    lang::Ptr<gr::Texture> solid(std::uint8_t r) { return texture(1, 1, Bytes{r, 0, 0, 255}); }
 
     static GLint boundOnUnit(int unit)
     {
