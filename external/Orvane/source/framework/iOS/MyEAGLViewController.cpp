@@ -5,14 +5,13 @@
 #include <host/Platform.h>
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 namespace framework
 {
 MyEAGLViewController::MyEAGLViewController(MyEAGLView* view,
                                            std::vector<gr::Context::OrientationType> const& allowedOrientations)
     : m_singleTouch(NO_TOUCH),
-      m_contentScaleFactorSupported(std::atof(host::Platform::current().device().systemVersion().c_str()) >= 4.0),
+      m_contentScaleFactorSupported(host::Platform::current().device().systemVersionNumber() >= 4.0),
       m_allowedOrientations(allowedOrientations), m_grContext(nullptr), m_view(view)
 {
 }
