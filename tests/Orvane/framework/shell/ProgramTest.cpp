@@ -201,6 +201,11 @@ TEST(ShellOptions, AWrongOptionIsNamed)
         {{"--scale", "0.001"}, "The screen's width of 320 points at scale 0.001 is not 1 to 16384 pixels (see --help)"},
         {{"--idiom", "watch"}, "--idiom is phone or pad, not \"watch\" (see --help)"},
         {{"--os-version", "3.1.3"}, "--os-version must be 3.2 or later, not \"3.1.3\" (see --help)"},
+        // Not versions at all, which would pass a numeric comparison or stop the launch on an assertion.
+        {{"--os-version", "nan"}, "--os-version needs a version such as 4.3.3, not \"nan\" (see --help)"},
+        {{"--os-version", "4.x"}, "--os-version needs a version such as 4.3.3, not \"4.x\" (see --help)"},
+        {{"--os-version", "4..3"}, "--os-version needs a version such as 4.3.3, not \"4..3\" (see --help)"},
+        {{"--os-version", ""}, "--os-version needs a version such as 4.3.3, not \"\" (see --help)"},
         {{"--renderer", "gles2,dx11"}, "--renderer takes gles2 and gles1, not \"dx11\" (see --help)"},
         {{"--capture", "frame.png"}, "--capture needs N:FILE, not \"frame.png\" (see --help)"},
         {{"--capture", "3:"}, "--capture needs N:FILE, not \"3:\" (see --help)"},

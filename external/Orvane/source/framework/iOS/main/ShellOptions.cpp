@@ -45,6 +45,22 @@ void checkScreenSide(char const* side, float points, float scale)
                  .format());
 }
 
+// Numbers joined by dots, as "4.3.3": text such as "nan" would compare as no version at all.
+bool isVersion(std::string const& text)
+{
+    bool digitBefore = false;
+    for (char c : text)
+    {
+        if (c == '.' && digitBefore)
+            digitBefore = false;
+        else if (c >= '0' && c <= '9')
+            digitBefore = true;
+        else
+            return false;
+    }
+    return digitBefore;
+}
+
 std::vector<std::string> splitList(std::string const& text, char sep)
 {
     std::vector<std::string> parts;
@@ -127,6 +143,8 @@ ShellOptions ShellOptions::parse(std::vector<std::string> const& args)
         else if (option == "--os-version")
         {
             std::string const& version = value();
+            if (!isVersion(version))
+                fail("--os-version needs a version such as 4.3.3, not \"" + version + "\"");
             if (std::atof(version.c_str()) < 3.2)
                 fail("--os-version must be 3.2 or later, not \"" + version + "\"");
             options.settings.osVersion = version;
