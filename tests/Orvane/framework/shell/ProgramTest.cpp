@@ -197,6 +197,7 @@ TEST(ShellOptions, AWrongOptionIsNamed)
          "The screen's width of 100000 points at scale 1 is not 1 to 16384 pixels (see --help)"},
         {{"--screen", "320x480", "--scale", "100000"},
          "The screen's width of 320 points at scale 100000 is not 1 to 16384 pixels (see --help)"},
+        {{"--scale", "200000"}, "The screen's width of 320 points at scale 200000 is not 1 to 16384 pixels (see --help)"},
         {{"--screen", "320x0.5", "--scale", "2"}, "The screen's height of 0.5 points at scale 2 is not 1 to 16384 pixels (see --help)"},
         {{"--scale", "0.001"}, "The screen's width of 320 points at scale 0.001 is not 1 to 16384 pixels (see --help)"},
         {{"--idiom", "watch"}, "--idiom is phone or pad, not \"watch\" (see --help)"},

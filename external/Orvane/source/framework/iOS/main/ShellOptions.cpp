@@ -28,7 +28,7 @@ float positive(std::string const& option, std::string const& text)
 {
     char* end = nullptr;
     float const value = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end != 0 || !std::isfinite(value) || value <= 0 || value > 100000)
+    if (text.empty() || *end != 0 || !std::isfinite(value) || value <= 0)
         fail(option + " needs a positive number, not \"" + text + "\"");
     return value;
 }
