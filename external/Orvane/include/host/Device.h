@@ -42,6 +42,8 @@ public:
 
     /** The system version text, such as "4.3.3". */
     std::string systemVersion() const;
+    /** The system version as a number to compare: "4.3.3" is 4.3. */
+    double systemVersionNumber() const;
 
     /**
      * As sysctlbyname for reading: "hw.machine" is the model text. With value null, *size gets

@@ -82,6 +82,11 @@ std::string Device::systemVersion() const
     return m_osVersion;
 }
 
+double Device::systemVersionNumber() const
+{
+    return std::atof(m_osVersion.c_str());
+}
+
 int Device::sysctlByName(char const* name, void* value, size_t* size) const
 {
     if (!name || !size || std::strcmp(name, "hw.machine") != 0)
@@ -162,7 +167,7 @@ void Device::setStatusBarOrientation(int orientation)
 
 bool Device::answersUserInterfaceIdiom() const
 {
-    return std::atof(m_osVersion.c_str()) >= 3.2;
+    return systemVersionNumber() >= 3.2;
 }
 
 void Device::beginGeneratingDeviceOrientationNotifications()

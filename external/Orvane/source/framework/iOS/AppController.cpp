@@ -81,7 +81,7 @@ void AppController::applicationDidFinishLaunching()
     m_displayLink = nullptr;
     m_allowUpdate = true;
     m_insideUpdate = false;
-    m_useDisplayLink = std::atof(device.systemVersion().c_str()) >= 3.2;
+    m_useDisplayLink = device.systemVersionNumber() >= 3.2;
     // The desktop has no systems older than 3.2, so the loop thread they would need does not exist.
     ORV_ASSERT(m_useDisplayLink);
 
@@ -90,7 +90,7 @@ void AppController::applicationDidFinishLaunching()
     host::Screen const& screen = platform.mainScreen();
     float const boundsWidth = screen.width();
     float const boundsHeight = screen.height();
-    float const scale = std::atof(device.systemVersion().c_str()) >= 4.0 ? screen.scale() : 1.0f;
+    float const scale = device.systemVersionNumber() >= 4.0 ? screen.scale() : 1.0f;
 
     m_os.reset(new IOSOSInterface(this));
 

@@ -2,7 +2,6 @@
 #include <framework/App.h>
 #include <host/Platform.h>
 #include <lang/Assert.h>
-#include <cstdlib>
 
 namespace framework
 {
@@ -24,7 +23,7 @@ ScreenPixels screenPixels()
     host::Screen const& screen = platform.mainScreen();
     size.width = screen.width();
     size.height = screen.height();
-    if (std::atof(platform.device().systemVersion().c_str()) >= 4.0)
+    if (platform.device().systemVersionNumber() >= 4.0)
     {
         size.width *= screen.scale();
         size.height *= screen.scale();

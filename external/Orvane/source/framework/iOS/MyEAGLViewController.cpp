@@ -5,14 +5,29 @@
 #include <host/Platform.h>
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 namespace framework
 {
+namespace
+{
+// The mouse follows the touch, then LBUTTON changes; its hook always comes before its state.
+void moveMouse(App& app, int x, int y, bool buttonDown)
+{
+    app.mouseMove(x, y);
+    if (app.isKeyDown(App::LBUTTON) == buttonDown)
+        return;
+    if (buttonDown)
+        app.keyDown(App::LBUTTON);
+    else
+        app.keyUp(App::LBUTTON);
+    app.setKeyDown(App::LBUTTON, buttonDown);
+}
+} // namespace
+
 MyEAGLViewController::MyEAGLViewController(MyEAGLView* view,
                                            std::vector<gr::Context::OrientationType> const& allowedOrientations)
     : m_singleTouch(NO_TOUCH),
-      m_contentScaleFactorSupported(std::atof(host::Platform::current().device().systemVersion().c_str()) >= 4.0),
+      m_contentScaleFactorSupported(host::Platform::current().device().systemVersionNumber() >= 4.0),
       m_allowedOrientations(allowedOrientations), m_grContext(nullptr), m_view(view)
 {
 }
@@ -61,24 +76,12 @@ void MyEAGLViewController::translate(host::TouchSet const& touches, host::TouchP
             if (m_singleTouch != NO_TOUCH)
                 break;
             m_singleTouch = touch.id;
-            app->mouseMove(x, y);
-            if (!app->isKeyDown(App::LBUTTON))
-            {
-                app->keyDown(App::LBUTTON);
-                app->setKeyDown(App::LBUTTON, true);
-            }
+            moveMouse(*app, x, y, true);
             break;
         case host::TOUCH_MOVED:
             app->touchMoved(event);
             if (touch.id == m_singleTouch)
-            {
-                app->mouseMove(x, y);
-                if (!app->isKeyDown(App::LBUTTON))
-                {
-                    app->keyDown(App::LBUTTON);
-                    app->setKeyDown(App::LBUTTON, true);
-                }
-            }
+                moveMouse(*app, x, y, true);
             break;
         case host::TOUCH_ENDED:
         case host::TOUCH_CANCELLED:
@@ -86,12 +89,7 @@ void MyEAGLViewController::translate(host::TouchSet const& touches, host::TouchP
             if (touch.id == m_singleTouch)
             {
                 m_singleTouch = NO_TOUCH;
-                app->mouseMove(x, y);
-                if (app->isKeyDown(App::LBUTTON))
-                {
-                    app->keyUp(App::LBUTTON);
-                    app->setKeyDown(App::LBUTTON, false);
-                }
+                moveMouse(*app, x, y, false);
             }
             break;
         }

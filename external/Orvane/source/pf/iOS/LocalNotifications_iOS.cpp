@@ -4,7 +4,6 @@
 #include <lang/Ptr.h>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace pf
 {
@@ -38,7 +37,7 @@ int64_t microsFromSeconds(float seconds)
 
 bool LocalNotificationsImpl::isNotificationSupportAvailable()
 {
-    return std::atof(host::Platform::current().device().systemVersion().c_str()) >= 4.0;
+    return host::Platform::current().device().systemVersionNumber() >= 4.0;
 }
 
 bool LocalNotificationsImpl::getEventName(host::LocalNotification const* notification, std::string& eventName)

@@ -28,7 +28,7 @@ float positive(std::string const& option, std::string const& text)
 {
     char* end = nullptr;
     float const value = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end != 0 || !std::isfinite(value) || value <= 0 || value > 100000)
+    if (text.empty() || *end != 0 || !std::isfinite(value) || value <= 0)
         fail(option + " needs a positive number, not \"" + text + "\"");
     return value;
 }
@@ -43,6 +43,22 @@ void checkScreenSide(char const* side, float points, float scale)
         fail(lang::Format("The screen's {0} of {1} points at scale {2} is not 1 to {3} pixels", side, points, scale,
                           MAX_PIXELS)
                  .format());
+}
+
+// Numbers joined by dots, as "4.3.3": text such as "nan" would compare as no version at all.
+bool isVersion(std::string const& text)
+{
+    bool digitBefore = false;
+    for (char c : text)
+    {
+        if (c == '.' && digitBefore)
+            digitBefore = false;
+        else if (c >= '0' && c <= '9')
+            digitBefore = true;
+        else
+            return false;
+    }
+    return digitBefore;
 }
 
 std::vector<std::string> splitList(std::string const& text, char sep)
@@ -127,6 +143,8 @@ ShellOptions ShellOptions::parse(std::vector<std::string> const& args)
         else if (option == "--os-version")
         {
             std::string const& version = value();
+            if (!isVersion(version))
+                fail("--os-version needs a version such as 4.3.3, not \"" + version + "\"");
             if (std::atof(version.c_str()) < 3.2)
                 fail("--os-version must be 3.2 or later, not \"" + version + "\"");
             options.settings.osVersion = version;

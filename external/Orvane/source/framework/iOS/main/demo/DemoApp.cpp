@@ -8,17 +8,9 @@ namespace shell
 namespace
 {
 unsigned const TOUCH_COLOURS[] = {0xFF50FFFFu, 0xFFFF5050u, 0xFF50FF50u, 0xFF5080FFu, 0xFFFFFF50u, 0xFFFF50FFu};
-} // namespace
 
-DemoApp::DemoApp(framework::OSInterface* os, gr::Context* context)
-    : App(os), m_frames(0), m_mouseX(-100), m_mouseY(-100)
-{
-    // The 2D shaders of the OpenGL ES 2.0 backend are effect files of the data folder.
-    setDataPath("data_iphone");
-    context->setShaderPath(io::PathName(path("shaders"), context->platformString()).toString());
-}
-
-unsigned DemoApp::backgroundFor(int orientation)
+// The background tells the orientations apart.
+unsigned backgroundFor(int orientation)
 {
     switch (orientation)
     {
@@ -27,6 +19,15 @@ unsigned DemoApp::backgroundFor(int orientation)
     case gr::Context::ORIENTATION_LANDSCAPE_LEFT: return 0xFF305020u;
     default: return 0xFF202020u;
     }
+}
+} // namespace
+
+DemoApp::DemoApp(framework::OSInterface* os, gr::Context* context)
+    : App(os), m_frames(0), m_mouseX(-100), m_mouseY(-100)
+{
+    // The 2D shaders of the OpenGL ES 2.0 backend are effect files of the data folder.
+    setDataPath("data_iphone");
+    context->setShaderPath(io::PathName(path("shaders"), context->platformString()).toString());
 }
 
 void DemoApp::mouseMove(int x, int y)

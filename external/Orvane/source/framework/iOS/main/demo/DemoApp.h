@@ -23,11 +23,6 @@ public:
     void update(float dt, gr::Context* context, int) override;
     void mouseMove(int x, int y) override;
 
-    int frames() const { return m_frames; }
-
-    /** The background for a gr::Context::OrientationType. */
-    static unsigned backgroundFor(int orientation);
-
 private:
     int m_frames;
     int m_mouseX;
