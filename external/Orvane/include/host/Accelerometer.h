@@ -2,8 +2,8 @@
 #define HOST_ACCELEROMETER_H
 
 #include <host/RunLoop.h>
+#include <host/detail/PostedTasks.h>
 #include <lang/Object.h>
-#include <lang/Ptr.h>
 
 namespace host
 {
@@ -44,10 +44,9 @@ public:
     void report(Sample const& sample);
 
 private:
-    lang::Ptr<RunLoop> m_loop;
     double m_interval;
     Delegate* m_delegate;
-    std::vector<RunLoop::TaskId> m_pending;
+    detail::PostedTasks m_tasks;
 };
 } // namespace host
 

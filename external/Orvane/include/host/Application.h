@@ -4,9 +4,9 @@
 #include <host/ApplicationDelegate.h>
 #include <host/InputEvent.h>
 #include <host/Platform.h>
+#include <host/detail/PostedTasks.h>
 #include <lang/Object.h>
 #include <lang/Ptr.h>
-#include <vector>
 
 namespace host
 {
@@ -56,7 +56,7 @@ private:
     bool m_active;
     bool m_terminated;
     bool m_terminating;
-    std::vector<RunLoop::TaskId> m_pending;
+    detail::PostedTasks m_tasks;
 
     void post(std::function<void()> task);
 };

@@ -3,8 +3,8 @@
 
 #include <host/RunLoop.h>
 #include <host/Settings.h>
+#include <host/detail/PostedTasks.h>
 #include <lang/Object.h>
-#include <lang/Ptr.h>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -110,12 +110,11 @@ private:
     int m_statusBarOrientation;
     bool m_idleTimerDisabled;
     Settings::Idiom m_idiom;
-    lang::Ptr<RunLoop> m_loop;
     int m_generating;
     int m_orientation;
     std::map<ObserverId, std::function<void(int)>> m_observers;
     ObserverId m_lastObserver;
-    std::vector<RunLoop::TaskId> m_pending;
+    detail::PostedTasks m_tasks;
 
     void notify(int orientation);
 };

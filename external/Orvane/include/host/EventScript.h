@@ -14,7 +14,7 @@ namespace host
 /**
  * Scripted input: what a user does, and when, as text. One command a line; '#' starts a
  * comment. Times are milliseconds since the previous "wait"; positions are points, from
- * -100000 to 100000.
+ * -100000 to 100000; accelerations are in g, from -1000 to 1000.
  *
  *     wait MS                      time passes with the loop running
  *     stall MS                     the main thread is blocked that long (the clock jumps on a

@@ -2,8 +2,8 @@
 #define HOST_GAMECENTER_H
 
 #include <host/RunLoop.h>
+#include <host/detail/PostedTasks.h>
 #include <lang/Object.h>
-#include <lang/Ptr.h>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,11 +49,10 @@ public:
     std::vector<Record> const& records() const { return m_records; }
 
 private:
-    lang::Ptr<RunLoop> m_loop;
     std::vector<Record> m_records;
     std::vector<std::pair<ViewId, Finished>> m_open;
-    std::vector<RunLoop::TaskId> m_tasks;
     ViewId m_lastId;
+    detail::PostedTasks m_tasks;
 };
 } // namespace host
 

@@ -3,8 +3,8 @@
 
 #include <host/RunLoop.h>
 #include <host/Settings.h>
+#include <host/detail/PostedTasks.h>
 #include <lang/Object.h>
-#include <lang/Ptr.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,13 +65,12 @@ public:
     static std::string schemeOf(std::string const& url);
 
 private:
-    lang::Ptr<RunLoop> m_loop;
     bool m_enabled;
     std::string m_opener;
     std::vector<Request> m_requests;
     std::vector<Mail> m_mails;
-    std::vector<RunLoop::TaskId> m_pending;
     MailResult m_mailResult;
+    detail::PostedTasks m_tasks;
 
     bool start(std::string const& url) const;
 };

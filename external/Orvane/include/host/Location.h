@@ -2,6 +2,7 @@
 #define HOST_LOCATION_H
 
 #include <host/RunLoop.h>
+#include <host/detail/PostedTasks.h>
 #include <lang/Object.h>
 #include <lang/Ptr.h>
 #include <map>
@@ -118,13 +119,12 @@ public:
     static double distance(Fix const& a, Fix const& b);
 
 private:
-    lang::Ptr<RunLoop> m_loop;
     bool m_enabled;
     bool m_known;
     Fix m_lastKnown;
     std::map<int, Manager*> m_managers;
     int m_lastManager;
-    std::vector<RunLoop::TaskId> m_tasks;
+    detail::PostedTasks m_tasks;
 
     template <class F>
     void toManagers(F const& deliver);

@@ -20,8 +20,8 @@ public:
 
     /**
      * Writes the changes made here, when there are any; otherwise reads the file again, so edits
-     * made outside the program are seen.
-     * @exception lang::Exception for a file that cannot be read or written, or a malformed line.
+     * made outside the program are seen. A malformed line is logged and skipped.
+     * @exception lang::Exception for a file that cannot be read or written.
      */
     void synchronize();
 

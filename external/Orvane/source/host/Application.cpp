@@ -2,8 +2,6 @@
 #include <host/Accelerometer.h>
 #include <host/Window.h>
 #include <lang/Assert.h>
-#include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace host
@@ -26,7 +24,7 @@ int nextOrientation(int orientation)
 
 Application::Application(Platform& platform, ApplicationDelegate& delegate)
     : m_platform(&platform), m_delegate(delegate), m_launched(false), m_active(false), m_terminated(false),
-      m_terminating(false)
+      m_terminating(false), m_tasks(&platform.runLoop())
 {
     ORV_ASSERT(!s_shared);
     s_shared = this;
@@ -38,8 +36,6 @@ Application::Application(Platform& platform, ApplicationDelegate& delegate)
 
 Application::~Application()
 {
-    for (RunLoop::TaskId task : m_pending)
-        m_platform->runLoop().cancel(task);
     m_platform->notifications().setReceiver(nullptr);
     s_shared = nullptr;
 }
@@ -51,13 +47,10 @@ Application* Application::shared()
 
 void Application::post(std::function<void()> task)
 {
-    std::shared_ptr<RunLoop::TaskId> const id = std::make_shared<RunLoop::TaskId>(0);
-    *id = m_platform->runLoop().post([this, task, id] {
-        m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), *id), m_pending.end());
+    m_tasks.post([this, task] {
         if (!m_terminated)
             task();
     });
-    m_pending.push_back(*id);
 }
 
 void Application::launch(LaunchOptions const& options)

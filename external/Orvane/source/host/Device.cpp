@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace host
 {
@@ -65,16 +64,13 @@ void addOnce(std::vector<std::string>& list, std::string const& code)
 
 Device::Device(Settings const& settings, RunLoop* loop)
     : m_osVersion(settings.osVersion), m_model(settings.model), m_idPath(settings.stateFolder + "/device-id"),
-      m_statusBarOrientation(ORIENTATION_PORTRAIT), m_idleTimerDisabled(false), m_idiom(settings.idiom), m_loop(loop),
-      m_generating(0), m_orientation(ORIENTATION_UNKNOWN), m_lastObserver(0)
+      m_statusBarOrientation(ORIENTATION_PORTRAIT), m_idleTimerDisabled(false), m_idiom(settings.idiom), m_generating(0),
+      m_orientation(ORIENTATION_UNKNOWN), m_lastObserver(0), m_tasks(loop)
 {
 }
 
 Device::~Device()
 {
-    if (m_loop)
-        for (RunLoop::TaskId task : m_pending)
-            m_loop->cancel(task);
 }
 
 std::string Device::systemVersion() const
@@ -188,17 +184,10 @@ void Device::setOrientation(int orientation)
     m_orientation = orientation;
     if (!isGeneratingDeviceOrientationNotifications())
         return;
-    if (!m_loop)
-    {
+    if (m_tasks.loop())
+        m_tasks.post([this, orientation] { notify(orientation); });
+    else
         notify(orientation);
-        return;
-    }
-    std::shared_ptr<RunLoop::TaskId> const self = std::make_shared<RunLoop::TaskId>(0);
-    *self = m_loop->post([this, orientation, self] {
-        m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), *self), m_pending.end());
-        notify(orientation);
-    });
-    m_pending.push_back(*self);
 }
 
 Device::ObserverId Device::addOrientationObserver(std::function<void(int)> observer)

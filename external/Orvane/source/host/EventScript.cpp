@@ -15,6 +15,7 @@ namespace host
 namespace
 {
 double const MAX_POSITION = 100000;
+double const MAX_ACCELERATION = 1000;
 size_t const MAX_SCRIPT_BYTES = 16 << 20;
 
 struct Orientation
@@ -53,6 +54,15 @@ double position(std::string const& word, int line)
     double const value = number(word, line);
     if (std::fabs(value) > MAX_POSITION)
         fail(line, "the position " + word + " is outside -100000 to 100000 points");
+    return value;
+}
+
+// In g; far beyond any sensor, and well inside the float the application takes a sample as.
+double acceleration(std::string const& word, int line)
+{
+    double const value = number(word, line);
+    if (std::fabs(value) > MAX_ACCELERATION)
+        fail(line, "the acceleration " + word + " is outside -1000 to 1000 g");
     return value;
 }
 
@@ -134,7 +144,7 @@ EventScript::EventScript(std::string const& text)
                 fail(line, "accelerate takes X Y Z");
             event.type = InputEvent::ACCELERATE;
             for (int i = 0; i < 3; ++i)
-                event.sample[i] = number(words[i + 1], line);
+                event.sample[i] = acceleration(words[i + 1], line);
         }
         else if (words.size() == 1 && command == "rotate-next")
             event.type = InputEvent::ROTATE_NEXT;

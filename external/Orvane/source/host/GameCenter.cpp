@@ -2,14 +2,12 @@
 
 namespace host
 {
-GameCenter::GameCenter(RunLoop& loop) : m_loop(&loop), m_lastId(0)
+GameCenter::GameCenter(RunLoop& loop) : m_lastId(0), m_tasks(&loop)
 {
 }
 
 GameCenter::~GameCenter()
 {
-    for (RunLoop::TaskId task : m_tasks)
-        m_loop->cancel(task);
 }
 
 GameCenter::ViewId GameCenter::present(View view, std::string const& category, int timeScope, Finished onFinished)
@@ -31,10 +29,10 @@ void GameCenter::close(ViewId id, std::string const& category, int timeScope)
         for (Record& record : m_records)
             if (record.id == id)
                 record.open = false;
-        m_tasks.push_back(m_loop->post([finished, category, timeScope] {
+        m_tasks.post([finished, category, timeScope] {
             if (finished)
                 finished(category, timeScope);
-        }));
+        });
         return;
     }
 }

@@ -2,7 +2,6 @@
 #include <lang/Debug.h>
 #include <algorithm>
 #include <cctype>
-#include <memory>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -57,14 +56,12 @@ std::string findProgram(std::string const& name)
 } // namespace
 
 Launcher::Launcher(RunLoop& loop, Settings const& settings)
-    : m_loop(&loop), m_enabled(settings.openUrls), m_opener(settings.opener), m_mailResult(MAIL_CANCELLED)
+    : m_enabled(settings.openUrls), m_opener(settings.opener), m_mailResult(MAIL_CANCELLED), m_tasks(&loop)
 {
 }
 
 Launcher::~Launcher()
 {
-    for (RunLoop::TaskId id : m_pending)
-        m_loop->cancel(id);
 }
 
 std::string Launcher::schemeOf(std::string const& url)
@@ -147,12 +144,9 @@ void Launcher::composeMail(Mail const& mail, std::function<void(MailResult)> onF
 {
     m_mails.push_back(mail);
     MailResult const result = m_mailResult;
-    auto id = std::make_shared<RunLoop::TaskId>(0);
-    *id = m_loop->post([this, id, result, onFinished] {
-        m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), *id), m_pending.end());
+    m_tasks.post([result, onFinished] {
         if (onFinished)
             onFinished(result);
     });
-    m_pending.push_back(*id);
 }
 } // namespace host

@@ -45,14 +45,12 @@ std::vector<Location::CircularRegion> Location::Manager::monitoredRegions() cons
 }
 
 Location::Location(RunLoop& loop, bool servicesEnabled)
-    : m_loop(&loop), m_enabled(servicesEnabled), m_known(false), m_lastKnown{0, 0}, m_lastManager(0)
+    : m_enabled(servicesEnabled), m_known(false), m_lastKnown{0, 0}, m_lastManager(0), m_tasks(&loop)
 {
 }
 
 Location::~Location()
 {
-    for (RunLoop::TaskId task : m_tasks)
-        m_loop->cancel(task);
 }
 
 Location::Manager* Location::createManager()
@@ -72,19 +70,17 @@ void Location::setLastKnown(Fix const& fix)
 template <class F>
 void Location::toManagers(F const& deliver)
 {
-    m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(), [this](RunLoop::TaskId t) { return !m_loop->isPending(t); }),
-                  m_tasks.end());
     std::vector<int> ids;
     for (auto const& entry : m_managers)
         ids.push_back(entry.first);
-    m_tasks.push_back(m_loop->post([this, ids, deliver] {
+    m_tasks.post([this, ids, deliver] {
         for (int id : ids)
         {
             auto const found = m_managers.find(id);
             if (found != m_managers.end())
                 deliver(*found->second);
         }
-    }));
+    });
 }
 
 void Location::reportPosition(Fix const& fix)

@@ -5,8 +5,8 @@ namespace host
 {
 namespace
 {
-// A wait ends after this at the latest: a far deadline (a notification years ahead) in the
-// steady clock's nanoseconds would overflow. Waking early is allowed; the run loop waits again.
+// A wait ends after this at the latest: a far deadline (a notification years ahead or ago) in
+// the steady clock's nanoseconds would overflow. Waking early is allowed; the run loop waits again.
 int64_t const LONGEST_WAIT_MICROS = 3600LL * 1000000;
 } // namespace
 
@@ -26,7 +26,9 @@ bool RealClock::waitUntil(int64_t deadline)
     if (deadline != NEVER)
     {
         int64_t const start = now();
-        if (deadline > start && deadline - start > LONGEST_WAIT_MICROS)
+        if (deadline < start)
+            deadline = start;
+        else if (deadline - start > LONGEST_WAIT_MICROS)
             deadline = start + LONGEST_WAIT_MICROS;
     }
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -98,6 +98,8 @@ TEST(EventScript, ALineItCannotReadIsNamed)
         {"rotate sideways", "Input script line 1: unknown orientation \"sideways\""},
         {"rotate 7", "Input script line 1: unknown orientation \"7\""},
         {"accelerate 1 2", "Input script line 1: accelerate takes X Y Z"},
+        // Beyond what a float sample holds.
+        {"accelerate 0 1e300 0", "Input script line 1: the acceleration 1e300 is outside -1000 to 1000 g"},
         {"quit now", "Input script line 1: unknown command \"quit now\""},
     };
     for (Case const& c : cases)

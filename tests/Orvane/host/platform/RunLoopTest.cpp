@@ -165,6 +165,20 @@ TEST(RealClock, AFarDeadlineStillWaits)
     }
 }
 
+TEST(RealClock, APastDeadlineReturnsAtOnce)
+{
+    // Long ago, as a notification set with a large negative delay gets it: in the steady
+    // clock's nanoseconds this wraps round to a time far ahead.
+    lang::Ptr<host::RealClock> clock = new host::RealClock;
+    int64_t const start = clock->now();
+    for (int64_t deadline : {start - 1, int64_t(-10000000000000000), INT64_MIN})
+    {
+        SCOPED_TRACE(deadline);
+        EXPECT_TRUE(clock->waitUntil(deadline));
+    }
+    EXPECT_LT(clock->now() - start, 60 * int64_t(1000000)) << "waited for a deadline in the past";
+}
+
 TEST(RealClock, RunUntilWaitsForTheDeadline)
 {
     lang::Ptr<host::RealClock> clock = new host::RealClock;

@@ -23,6 +23,19 @@ bool initialize(EGLDisplay display)
 {
     return display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr);
 }
+
+// where: "" headless, " on a window" for a window's config.
+EGLConfig chooseConfig(EGLDisplay display, EGLint const* attributes, GLContext::Api api, char const* where)
+{
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, attributes, &config, 1, &count))
+        eglFailed("eglChooseConfig");
+    if (count < 1)
+        lang::throwError(lang::Exception(
+            lang::Format("No EGL config renders OpenGL ES {0}{1}", api == GLContext::API_GLES2 ? "2.0" : "1.1", where)));
+    return config;
+}
 } // namespace
 
 EglSession::EglSession(GLContext::Api api, detail::HeadlessGLContext::Display display)
@@ -51,15 +64,13 @@ EglSession::EglSession(GLContext::Api api, GLContext::ColourFormat colour, bool 
     {
         if (!x11Display || x11Window == 0)
             lang::throwError(lang::Exception(lang::Format("The window has no X11 surface")));
-        if (!hasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_KHR_platform_x11") &&
-            !hasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_platform_x11"))
+        char const* const clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        if (!hasExtension(clientExtensions, "EGL_KHR_platform_x11") && !hasExtension(clientExtensions, "EGL_EXT_platform_x11"))
             lang::throwError(lang::Exception(lang::Format("EGL cannot draw on X11 windows")));
         EGLDisplay const display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, x11Display, nullptr);
         if (!initialize(display))
             eglFailed("eglInitialize");
         m_display = display;
-        if (!eglBindAPI(EGL_OPENGL_ES_API))
-            eglFailed("eglBindAPI");
         EGLConfig const config = chooseWindowConfig(api, colour, depth);
         createContextOn(config, api);
         EGLAttrib const* const noAttributes = nullptr;
@@ -90,17 +101,13 @@ EGLConfig EglSession::chooseWindowConfig(GLContext::Api api, GLContext::ColourFo
         EGL_DEPTH_SIZE, depth ? 16 : 0,
         EGL_NONE,
     };
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(m_display, attributes, &config, 1, &count))
-        eglFailed("eglChooseConfig");
-    if (count < 1)
-        lang::throwError(lang::Exception(lang::Format("No EGL config draws OpenGL ES {0} on a window", gles2 ? "2.0" : "1.1")));
-    return config;
+    return chooseConfig(m_display, attributes, api, " on a window");
 }
 
 void EglSession::createContextOn(EGLConfig config, GLContext::Api api)
 {
+    if (!eglBindAPI(EGL_OPENGL_ES_API))
+        eglFailed("eglBindAPI");
     EGLint const contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, api == GLContext::API_GLES2 ? 2 : 1, EGL_NONE};
     m_context = eglCreateContext(m_display, config, EGL_NO_CONTEXT, contextAttributes);
     if (m_context == EGL_NO_CONTEXT)
@@ -146,21 +153,12 @@ void EglSession::openDisplay(detail::HeadlessGLContext::Display display)
 
 void EglSession::createContext(GLContext::Api api)
 {
-    if (!eglBindAPI(EGL_OPENGL_ES_API))
-        eglFailed("eglBindAPI");
-    bool const gles2 = api == GLContext::API_GLES2;
     EGLint const configAttributes[] = {
         EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-        EGL_RENDERABLE_TYPE, gles2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT,
+        EGL_RENDERABLE_TYPE, api == GLContext::API_GLES2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT,
         EGL_NONE,
     };
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(m_display, configAttributes, &config, 1, &count))
-        eglFailed("eglChooseConfig");
-    if (count < 1)
-        lang::throwError(lang::Exception(lang::Format("No EGL config renders OpenGL ES {0}", gles2 ? "2.0" : "1.1")));
-
+    EGLConfig const config = chooseConfig(m_display, configAttributes, api, "");
     createContextOn(config, api);
 
     if (!m_surfaceless || !hasExtension(eglQueryString(m_display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))

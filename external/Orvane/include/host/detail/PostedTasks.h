@@ -1,0 +1,40 @@
+#ifndef HOST_DETAIL_POSTEDTASKS_H
+#define HOST_DETAIL_POSTEDTASKS_H
+
+#include <host/RunLoop.h>
+#include <lang/Ptr.h>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace host
+{
+namespace detail
+{
+/**
+ * The tasks an object has posted on the run loop and that must not outlive it: those still
+ * queued are cancelled when it goes. A member of the object, so its tasks may use it freely.
+ */
+class PostedTasks
+{
+public:
+    /** loop may be null for an owner that has none; post() then must not be called. */
+    explicit PostedTasks(RunLoop* loop);
+    ~PostedTasks();
+    PostedTasks(PostedTasks const&) = delete;
+    PostedTasks& operator=(PostedTasks const&) = delete;
+
+    RunLoop* loop() const { return m_loop; }
+    /** Runs the task on the loop's next pass, unless this goes first. */
+    void post(std::function<void()> task);
+
+private:
+    lang::Ptr<RunLoop> m_loop;
+    /** Our own key for each queued task, to the loop's id for it. */
+    std::map<uint64_t, RunLoop::TaskId> m_queued;
+    uint64_t m_lastKey;
+};
+} // namespace detail
+} // namespace host
+
+#endif
