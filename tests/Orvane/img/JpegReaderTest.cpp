@@ -85,6 +85,49 @@ TEST(JpegReader, Failures)
             << c.what;
 }
 
+// An 8 by 8 progressive RGB file of n scans, each an AC band of one component ending its
+// only block at once; the first such scan of a component already leaves it all zero.
+Bytes emptyScans(int n)
+{
+    Writer w;
+    w.u8(0xFF).u8(0xD8);
+    w.u8(0xFF).u8(0xDB).u8(0).u8(67).u8(0).fill(64, 1);
+    w.u8(0xFF).u8(0xC2).u8(0).u8(17).u8(8).u8(0).u8(8).u8(0).u8(8).u8(3);
+    for (unsigned c = 1; c <= 3; ++c)
+        w.u8(c).u8(0x11).u8(0);
+    w.u8(0xFF).u8(0xC4).u8(0).u8(20).u8(0x10).u8(1).fill(15, 0).u8(0x00); // one code: end of band
+    for (int i = 0; i < n; ++i)
+        w.u8(0xFF).u8(0xDA).u8(0).u8(8).u8(1).u8(1 + i % 3).u8(0).u8(1).u8(63).u8(0).u8(0x7F);
+    return w.u8(0xFF).u8(0xD9).data();
+}
+
+// Each scan costs a pass over the whole image, so a file of many empty scans is refused
+// instead of keeping the reader busy for minutes at the size cap.
+TEST(JpegReader, ScanCountIsLimited)
+{
+    struct Case
+    {
+        int scans;
+        char const* message;
+    } const cases[] = {
+        {100, nullptr},
+        {101, "JPEG ByteArrayInputStream reading failed"},
+        {5000, "JPEG ByteArrayInputStream reading failed"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.scans);
+        Bytes const file = emptyScans(c.scans);
+        if (c.message)
+        {
+            EXPECT_EQ(failure([&] { img::ImageReader reader(streamOf(file), io::FILEFORMAT_JPG); }), c.message);
+            continue;
+        }
+        img::ImageReader reader(streamOf(file), io::FILEFORMAT_JPG);
+        EXPECT_EQ(readAs(reader, SurfaceFormat::SURFACE_B8G8R8), Bytes(8 * 8 * 3, 128));
+    }
+}
+
 // The decompressor is released when the reader goes before its surface was read, and
 // exactly once after an error while rows were read (the sanitizer build checks both).
 TEST(JpegReader, DecompressorLifetime)

@@ -9,6 +9,9 @@ namespace img
 namespace
 {
 int const INPUT_BUFFER_SIZE = 4096;
+// Every scan of a progressive file passes over the whole image, so a few bytes of empty scans
+// cost seconds each at the size cap; encoders write a dozen or so.
+int const MAX_SCANS = 100;
 } // namespace
 
 JpegDecoder::JpegDecoder(io::InputStream& in) : m_in(in), m_live(false)
@@ -16,6 +19,7 @@ JpegDecoder::JpegDecoder(io::InputStream& in) : m_in(in), m_live(false)
     std::memset(&m_cinfo, 0, sizeof(m_cinfo));
     std::memset(&m_error, 0, sizeof(m_error));
     std::memset(&m_source, 0, sizeof(m_source));
+    std::memset(&m_progress, 0, sizeof(m_progress));
 }
 
 JpegDecoder::~JpegDecoder()
@@ -88,6 +92,8 @@ bool JpegDecoder::createProtected()
     m_source.buffer = static_cast<JOCTET*>(
         (*m_cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&m_cinfo), JPOOL_PERMANENT, INPUT_BUFFER_SIZE));
     m_cinfo.src = &m_source.pub;
+    m_progress.progress_monitor = limitScans;
+    m_cinfo.progress = &m_progress;
     return true;
 }
 
@@ -186,5 +192,11 @@ void JpegDecoder::skipInputData(j_decompress_ptr cinfo, long count)
 
 void JpegDecoder::termSource(j_decompress_ptr)
 {
+}
+
+void JpegDecoder::limitScans(j_common_ptr cinfo)
+{
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MAX_SCANS)
+        ERREXIT(cinfo, JERR_BAD_PROGRESSION);
 }
 } // namespace img

@@ -58,6 +58,7 @@ private:
     jpeg_decompress_struct m_cinfo;
     ErrorManager m_error;
     SourceManager m_source;
+    jpeg_progress_mgr m_progress;
     bool m_live;
     std::exception_ptr m_pending;
 
@@ -75,6 +76,7 @@ private:
     static boolean fillInputBuffer(j_decompress_ptr cinfo);
     static void skipInputData(j_decompress_ptr cinfo, long count);
     static void termSource(j_decompress_ptr cinfo);
+    static void limitScans(j_common_ptr cinfo);
 
     JpegDecoder(JpegDecoder const&) = delete;
     JpegDecoder& operator=(JpegDecoder const&) = delete;
