@@ -69,11 +69,7 @@ private:
 template <class T>
 void LuaState::pushMethodClosure(T* obj, int (T::*method)(LuaState*))
 {
-    LuaFunctor const lf = LuaFunctor::make(static_cast<void*>(obj), method);
-    pushLightUserData(lf.obj);
-    pushLightUserData(lf.method[0]);
-    pushLightUserData(lf.method[1]);
-    pushCClosure(&LuaStateMethodDispatcher<T>::dispatch, 3);
+    pushFunctorClosure(LuaFunctor::make(static_cast<void*>(obj), method), &LuaStateMethodDispatcher<T>::dispatch);
 }
 
 template <class T, class R, class... A>
