@@ -256,15 +256,13 @@ TEST_F(LuaTableTest, SelfContainingTableIsRefused)
 
 TEST_F(LuaTableTest, NestingThatCouldNotBeReadBackIsRefused)
 {
-    char const* const build = "t = {}; local c = t; for i = 1, DEPTH do c.n = {}; c = c.n end";
-    std::string code = build;
-    code.replace(code.find("DEPTH"), 5, "150");
-    lua::LuaTable deepest = table(code);
+    auto nested = [&](int depth) {
+        return table("t = {}; local c = t; for i = 1, " + std::to_string(depth) + " do c.n = {}; c = c.n end");
+    };
+    lua::LuaTable deepest = nested(150);
     EXPECT_TRUE(same(deepest, readBack(written(deepest))));
 
-    code = build;
-    code.replace(code.find("DEPTH"), 5, "151");
-    lua::LuaTable tooDeep = table(code);
+    lua::LuaTable tooDeep = nested(151);
     EXPECT_EQ(testsupport::thrownMessage<lua::LuaException>([&] { written(tooDeep); }),
               "Can't write a table nested more than 150 levels deep");
     EXPECT_EQ(lua.top(), 0);

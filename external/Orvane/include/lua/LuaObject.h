@@ -58,6 +58,8 @@ public:
     void call(char const* name, A const&... args);
 
 private:
+    template <class T, class F>
+    void registerTyped(char const* name, F method);
     /** Stores the closure on top of the stack in this table under name; pops it. */
     void storeClosure(char const* name);
 };

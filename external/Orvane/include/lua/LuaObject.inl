@@ -69,29 +69,28 @@ private:
 template <class T>
 void LuaState::pushMethodClosure(T* obj, int (T::*method)(LuaState*))
 {
-    LuaFunctor const lf = LuaFunctor::make(static_cast<void*>(obj), method);
-    pushLightUserData(lf.obj);
-    pushLightUserData(lf.method[0]);
-    pushLightUserData(lf.method[1]);
-    pushCClosure(&LuaStateMethodDispatcher<T>::dispatch, 3);
+    pushFunctorClosure(LuaFunctor::make(static_cast<void*>(obj), method), &LuaStateMethodDispatcher<T>::dispatch);
 }
 
 template <class T, class R, class... A>
 void LuaObject::registerMethod(char const* name, R (T::*method)(A...))
 {
-    static_assert(std::is_base_of<LuaObject, T>::value, "a typed method belongs to the LuaObject it is registered on");
-    ORV_ASSERT(dynamic_cast<T*>(this) != nullptr);
-    LuaFunctor const lf = LuaFunctor::make(static_cast<void*>(this), method);
-    registerClosure(name, &lf, &LuaRawMethodDispatcher<T, R (T::*)(A...)>::dispatch);
+    registerTyped<T>(name, method);
 }
 
 template <class T, class R, class... A>
 void LuaObject::registerMethod(char const* name, R (T::*method)(A...) const)
 {
+    registerTyped<T>(name, method);
+}
+
+template <class T, class F>
+void LuaObject::registerTyped(char const* name, F method)
+{
     static_assert(std::is_base_of<LuaObject, T>::value, "a typed method belongs to the LuaObject it is registered on");
     ORV_ASSERT(dynamic_cast<T*>(this) != nullptr);
     LuaFunctor const lf = LuaFunctor::make(static_cast<void*>(this), method);
-    registerClosure(name, &lf, &LuaRawMethodDispatcher<T, R (T::*)(A...) const>::dispatch);
+    registerClosure(name, &lf, &LuaRawMethodDispatcher<T, F>::dispatch);
 }
 
 template <class T>

@@ -105,6 +105,8 @@ public:
     static void pushTable(lua_State* lua, LuaTable const* table);
     /** A C closure over the top n values. fn must be one that cannot let a C++ exception out. */
     void pushCClosure(int (*fn)(lua_State*), int n);
+    /** A closure of fn over the functor's three words as light-userdata upvalues, as getDispatchData reads them. */
+    void pushFunctorClosure(LuaFunctor const& lf, int (*fn)(lua_State*));
     /** A closure of a raw method: obj and method as three light-userdata upvalues. */
     template <class T>
     void pushMethodClosure(T* obj, int (T::*method)(LuaState*));

@@ -27,12 +27,8 @@ LuaObject::~LuaObject()
 void LuaObject::registerClosure(char const* name, LuaFunctor const* lf, int (*dispatch)(lua_State*))
 {
     ORV_ASSERT(lf->obj == this);
-    lua_State* lua = luaState()->lua();
-    LuaStackRestore restore(lua);
-    lua_pushlightuserdata(lua, lf->obj);
-    lua_pushlightuserdata(lua, lf->method[0]);
-    lua_pushlightuserdata(lua, lf->method[1]);
-    lua_pushcclosure(lua, dispatch, 3);
+    LuaStackRestore restore(luaState());
+    luaState()->pushFunctorClosure(*lf, dispatch);
     storeClosure(name);
 }
 

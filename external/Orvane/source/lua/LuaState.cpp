@@ -344,6 +344,14 @@ void LuaState::pushCClosure(int (*fn)(lua_State*), int n)
     lua_pushcclosure(m_thread, fn, n);
 }
 
+void LuaState::pushFunctorClosure(LuaFunctor const& lf, int (*fn)(lua_State*))
+{
+    lua_pushlightuserdata(m_thread, lf.obj);
+    lua_pushlightuserdata(m_thread, lf.method[0]);
+    lua_pushlightuserdata(m_thread, lf.method[1]);
+    lua_pushcclosure(m_thread, fn, 3);
+}
+
 void LuaState::newTable()
 {
     lua_newtable(m_thread);

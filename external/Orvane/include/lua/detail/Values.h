@@ -106,10 +106,8 @@ struct MethodTraits<R (T::*)(A...)>
 };
 
 template <class T, class R, class... A>
-struct MethodTraits<R (T::*)(A...) const>
+struct MethodTraits<R (T::*)(A...) const> : MethodTraits<R (T::*)(A...)>
 {
-    using Result = std::decay_t<R>;
-    using Arguments = std::tuple<std::decay_t<A>...>;
 };
 
 /**
