@@ -31,7 +31,7 @@ function(orvane_library name)
   target_link_libraries(orvane_${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
 endfunction()
 
-# orvane_test(<name> [DIRS dir...] [DEPENDS target...])
+# orvane_test(<name> [DIRS dir...] [SOURCES file...] [DEPENDS target...] [ENVIRONMENT var=value...])
 # One GoogleTest executable from the .cpp files of the listed folders, registered with CTest.
 function(orvane_test name)
   cmake_parse_arguments(ARG "" "" "DIRS;SOURCES;DEPENDS;ENVIRONMENT" ${ARGN})

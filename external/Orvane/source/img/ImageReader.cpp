@@ -1,5 +1,6 @@
 #include <img/ImageReader.h>
 #include <io/IOException.h>
+#include <io/readUpTo.h>
 #include <lang/Assert.h>
 #include <lang/throwError.h>
 #include "JpegDecoder.h"
@@ -143,20 +144,6 @@ void ImageReader::readSurfaceFromSurfaceBuffer(void* dst, int pitch, int w, int 
 
 namespace
 {
-// Reads until n bytes have come or the stream has ended; returns how many came.
-int readUpTo(io::InputStream& in, std::uint8_t* out, int n)
-{
-    int done = 0;
-    while (done < n)
-    {
-        int const got = in.read(out + done, n - done);
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    return done;
-}
-
 [[noreturn]] void failedToRead(io::InputStream const& in, std::uint64_t n)
 {
     lang::throwError(io::IOException(lang::Format("Failed to read {0} bytes from {1}", n, in.toString())));
@@ -170,7 +157,7 @@ std::size_t const FIRST_PIECE = 64 * 1024;
 void ImageReader::readFully(io::InputStream& in, void* buffer, int n)
 {
     ORV_ASSERT(n >= 0);
-    if (readUpTo(in, static_cast<std::uint8_t*>(buffer), n) != n)
+    if (io::readUpTo(in, buffer, n) != n)
         failedToRead(in, static_cast<std::uint64_t>(n));
 }
 
@@ -185,7 +172,7 @@ void ImageReader::readSurfaceBytes(std::vector<std::uint8_t>& bytes, int n)
         std::size_t const piece = std::min(total - done, std::max(done, FIRST_PIECE));
         bytes.reserve(done + piece);
         bytes.resize(done + piece);
-        if (readUpTo(*m_in, bytes.data() + done, static_cast<int>(piece)) != static_cast<int>(piece))
+        if (io::readUpTo(*m_in, bytes.data() + done, static_cast<int>(piece)) != static_cast<int>(piece))
             failedToRead(*m_in, total);
     }
 }
@@ -196,7 +183,7 @@ void ImageReader::skipFully(std::uint64_t n)
     for (std::uint64_t left = n; left > 0;)
     {
         int const piece = static_cast<int>(std::min<std::uint64_t>(left, sizeof(scratch)));
-        if (readUpTo(*m_in, scratch, piece) != piece)
+        if (io::readUpTo(*m_in, scratch, piece) != piece)
             failedToRead(*m_in, n);
         left -= static_cast<std::uint64_t>(piece);
     }

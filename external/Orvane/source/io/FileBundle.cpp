@@ -2,8 +2,10 @@
 #include <io/DataCorruptedException.h>
 #include <io/InputStream.h>
 #include <io/PathName.h>
+#include <io/readUpTo.h>
 #include <lang/Integer.h>
 #include <lang/throwError.h>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -50,17 +52,9 @@ FileBundle::FileBundle()
 
 void FileBundle::parseIndex(InputStream& in, std::string const& baseDir)
 {
-    int const size = in.available();
-    std::vector<char> text(static_cast<size_t>(size > 0 ? size : 0) + 1, 0);
-    int got = 0;
-    while (got < size)
-    {
-        int const n = in.read(text.data() + got, size - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    text[static_cast<size_t>(got)] = 0;
+    int const size = std::max(in.available(), 0);
+    std::vector<char> text(static_cast<size_t>(size) + 1, 0);
+    text[static_cast<size_t>(readUpTo(in, text.data(), size))] = 0;
 
     std::vector<std::string> const f = fields(text.data());
     if (f.empty() || f.size() % 4 != 0)

@@ -1,5 +1,6 @@
 #include <io/ZipFile7Zip.h>
 #include <io/InputStream.h>
+#include <io/readUpTo.h>
 #include <archive.h>
 #include <archive_entry.h>
 #include <zlib.h>
@@ -164,13 +165,7 @@ public:
         int got = 0;
         try
         {
-            while (got < n)
-            {
-                int const r = m_in->read(static_cast<char*>(data) + got, n - got);
-                if (r <= 0)
-                    break;
-                got += r;
-            }
+            got = readUpTo(*m_in, data, n);
         }
         catch (...)
         {

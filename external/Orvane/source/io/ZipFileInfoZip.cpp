@@ -1,5 +1,6 @@
 #include <io/ZipFileInfoZip.h>
 #include <io/InputStream.h>
+#include <io/readUpTo.h>
 #include <unzip.h>
 #include <algorithm>
 #include <climits>
@@ -45,13 +46,7 @@ public:
         int got = 0;
         try
         {
-            while (got < want)
-            {
-                int const n = self.m_in->read(static_cast<char*>(buf) + got, want - got);
-                if (n <= 0)
-                    break;
-                got += n;
-            }
+            got = readUpTo(*self.m_in, buf, want);
         }
         catch (...)
         {

@@ -5,7 +5,6 @@
 #include <lang/throwError.h>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace io
