@@ -1,5 +1,5 @@
 #include <gr/gl/GL_Extensions.h>
-#include <cstring>
+#include <host/ExtensionList.h>
 
 namespace gr
 {
@@ -7,18 +7,10 @@ namespace ORVANE_GL_NAMESPACE
 {
 bool hasGLExtension(std::string const& name)
 {
-    if (name.empty() || name.find(' ') != std::string::npos)
+    // A name with a blank could match two neighbouring words of the list.
+    if (name.find(' ') != std::string::npos)
         return false;
-    char const* const all = reinterpret_cast<char const*>(glGetString(GL_EXTENSIONS));
-    if (!all)
-        return false;
-    for (char const* at = std::strstr(all, name.c_str()); at; at = std::strstr(at + 1, name.c_str()))
-    {
-        char const after = at[name.size()];
-        if ((at == all || at[-1] == ' ') && (after == ' ' || after == '\0'))
-            return true;
-    }
-    return false;
+    return host::hasExtension(reinterpret_cast<char const*>(glGetString(GL_EXTENSIONS)), name.c_str());
 }
 } // namespace ORVANE_GL_NAMESPACE
 } // namespace gr

@@ -1,5 +1,5 @@
 #include "GLFunctions.h"
-#include "ExtensionList.h"
+#include <host/ExtensionList.h>
 #include <lang/Exception.h>
 #include <lang/throwError.h>
 #include <EGL/egl.h>

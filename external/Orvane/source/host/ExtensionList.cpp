@@ -1,9 +1,7 @@
-#include "ExtensionList.h"
+#include <host/ExtensionList.h>
 #include <cstring>
 
 namespace host
-{
-namespace egl
 {
 bool hasExtension(char const* list, char const* name)
 {
@@ -19,5 +17,4 @@ bool hasExtension(char const* list, char const* name)
     }
     return false;
 }
-} // namespace egl
 } // namespace host
