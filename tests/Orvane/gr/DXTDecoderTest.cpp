@@ -1,5 +1,6 @@
 #include <gr/DXTDecoder.h>
 #include <gr/SurfaceFormat.h>
+#include "RandomBytes.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <random>
@@ -7,6 +8,7 @@
 
 using gr::SurfaceFormat;
 using Bytes = std::vector<std::uint8_t>;
+using grtest::randomBytes;
 
 namespace
 {
@@ -84,14 +86,6 @@ TEST(DXTDecoder, GoldenBlocks)
             expected5.push_back((c.alphas[n < 8 ? n : 15 - n] << 24) | 0x838141);
         EXPECT_EQ(decode(gr::decodeBlockDXT5, dxt5), expected5) << int(c.a0) << " " << int(c.a1);
     }
-}
-
-Bytes randomBytes(std::size_t n, std::mt19937& random)
-{
-    Bytes bytes(n);
-    for (std::uint8_t& b : bytes)
-        b = static_cast<std::uint8_t>(random());
-    return bytes;
 }
 
 TEST(DXTDecoder, PixelLookupMatchesBlockDecoding)

@@ -1,6 +1,7 @@
 #include <gr/ETCDecoder.h>
 #include <gr/SurfaceFormat.h>
 #include <etc1.h>
+#include "RandomBytes.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <random>
@@ -57,9 +58,7 @@ TEST(ETCDecoder, RandomBlocksMatchTheReferenceDecoder)
     std::mt19937 random(1);
     for (int n = 0; n < 20000; ++n)
     {
-        Bytes block(8);
-        for (std::uint8_t& b : block)
-            b = static_cast<std::uint8_t>(random());
+        Bytes const block = grtest::randomBytes(8, random);
         etc1_byte reference[ETC1_DECODED_BLOCK_SIZE];
         etc1_decode_block(block.data(), reference);
         Bytes const out = decodeBlock(block);
@@ -81,9 +80,7 @@ TEST(ETCDecoder, OddSizesWriteOnlyTheirPixels)
         unsigned int const w = static_cast<unsigned int>(size[0]);
         unsigned int const h = static_cast<unsigned int>(size[1]);
         SurfaceFormat const etc(SurfaceFormat::SURFACE_ETC1_RGB_4BPP);
-        Bytes src(static_cast<std::size_t>(etc.getMemoryUsage(size[0], size[1])));
-        for (std::uint8_t& b : src)
-            b = static_cast<std::uint8_t>(random());
+        Bytes const src = grtest::randomBytes(static_cast<std::size_t>(etc.getMemoryUsage(size[0], size[1])), random);
         Bytes reference(w * h * 3);
         ASSERT_EQ(etc1_decode_image(src.data(), reference.data(), w, h, 3, w * 3), 0);
 

@@ -1,5 +1,6 @@
 #include <gr/PVRTCDecoder.h>
 #include <gr/SurfaceFormat.h>
+#include "RandomBytes.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <random>
@@ -169,9 +170,7 @@ TEST(PVRTCDecoder, SmallImagesDecodeAtTheMinimumSize)
     for (Case const& c : cases)
     {
         int const fullHeight = std::max(c.height, 8);
-        Bytes data(static_cast<std::size_t>(c.bytes));
-        for (std::uint8_t& b : data)
-            b = static_cast<std::uint8_t>(random());
+        Bytes const data = grtest::randomBytes(static_cast<std::size_t>(c.bytes), random);
         int fullBytes = 0, bytes = 0;
         Bytes const full = decode(data, c.twoBits, c.minWidth, fullHeight, &fullBytes);
         Bytes const small = decode(data, c.twoBits, c.width, c.height, &bytes);
@@ -202,9 +201,8 @@ TEST(PVRTCDecoder, RectangleConversionUsesTheFormatsBitsPerPixel)
         SurfaceFormat const src(c.type);
         for (auto const& size : {std::pair<int, int>(32, 16), std::pair<int, int>(3, 5)})
         {
-            Bytes data(static_cast<std::size_t>(src.getMemoryUsage(size.first, size.second)));
-            for (std::uint8_t& b : data)
-                b = static_cast<std::uint8_t>(random());
+            Bytes const data =
+                grtest::randomBytes(static_cast<std::size_t>(src.getMemoryUsage(size.first, size.second)), random);
             Bytes out(static_cast<std::size_t>(size.first) * size.second * 4);
             SurfaceFormat(SurfaceFormat::SURFACE_A8B8G8R8)
                 .copyPixels(out.data(), size.first * 4, SurfaceFormat(), nullptr, src, data.data(), 0, SurfaceFormat(),

@@ -1,4 +1,5 @@
 #include <gr/SurfaceFormat.h>
+#include "RandomBytes.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <random>
@@ -6,18 +7,11 @@
 
 using gr::SurfaceFormat;
 using Bytes = std::vector<std::uint8_t>;
+using grtest::randomBytes;
 
 namespace
 {
 std::uint8_t const CANARY = 0xEE;
-
-Bytes randomBytes(std::size_t n, std::mt19937& random)
-{
-    Bytes bytes(n);
-    for (std::uint8_t& b : bytes)
-        b = static_cast<std::uint8_t>(random());
-    return bytes;
-}
 
 TEST(RectangleConversion, RowsFollowTheirPitchesAndLeaveThePaddingAlone)
 {

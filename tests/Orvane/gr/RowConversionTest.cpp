@@ -1,5 +1,6 @@
 #include <gr/SurfaceFormat.h>
 #include <gr/detail/RowConverter.h>
+#include "RandomBytes.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
@@ -267,11 +268,8 @@ TEST(RowConversion, FastPathsMatchTheGenericLoop)
                 if (floatSource && src.bitsPerPixel() / 8 % 4 == 0)
                     std::memcpy(in.data(), randomFloats.data(), in.size());
                 else
-                    for (std::uint8_t& b : in)
-                        b = static_cast<std::uint8_t>(random());
-                Bytes palette(256 * 8);
-                for (std::uint8_t& b : palette)
-                    b = static_cast<std::uint8_t>(random());
+                    in = grtest::randomBytes(in.size(), random);
+                Bytes const palette = grtest::randomBytes(256 * 8, random);
 
                 gr::detail::RowConverter const fast(dst, palfmt, palette.data(), src, palfmt, palette.data());
                 gr::detail::RowConverter const generic(dst, palfmt, palette.data(), src, palfmt, palette.data(),

@@ -38,8 +38,12 @@ FakeContext::ImageQuad::ImageQuad()
 {
 }
 
-void FakeContext::ImageQuad::setPixelCorners()
+void FakeContext::ImageQuad::setPosition(float x, float y, float width, float height)
 {
+    this->x = x;
+    this->y = y;
+    this->width = width;
+    this->height = height;
     corners[0] = math::float3(x, y, 0);
     corners[1] = math::float3(x + width, y, 0);
     corners[2] = math::float3(x, y + height, 0);
@@ -68,12 +72,7 @@ gr::Shader* FakeContext::createShader(std::string const& path, int flags)
 gr::Texture* FakeContext::createTexture(std::string const& name)
 {
     io::BundleInputStream in(name);
-    std::vector<char> bytes(4096);
-    while (in.read(bytes.data(), static_cast<int>(bytes.size())) > 0)
-    {
-    }
-    m_filesRead.push_back(name);
-    ImageFile const file = imageFile(name);
+    ImageFile const file = readImageFile(in, name);
     gr::Texture* texture = createTexture(file.width, file.height, 0, file.format, USAGE_STATIC);
     texture->setName(name);
     return texture;
@@ -94,12 +93,7 @@ gr::BaseTexture* FakeContext::createCubeTexture(std::string const&)
 
 gr::Image* FakeContext::createImage(io::InputStream& in, std::string const& name)
 {
-    std::vector<char> bytes(4096);
-    while (in.read(bytes.data(), static_cast<int>(bytes.size())) > 0)
-    {
-    }
-    m_filesRead.push_back(name);
-    ImageFile const file = imageFile(name);
+    ImageFile const file = readImageFile(in, name);
     gr::Image* image = createImage(file.width, file.height, 0, file.format, USAGE_STATIC);
     image->getTexture()->setName(name);
     return image;
@@ -359,6 +353,16 @@ FakeContext::ImageFile FakeContext::imageFile(std::string const& name) const
     if (it == m_imageFiles.end())
         it = m_imageFiles.find(name.substr(name.find_last_of('/') + 1));
     return it == m_imageFiles.end() ? m_defaultImageFile : it->second;
+}
+
+FakeContext::ImageFile FakeContext::readImageFile(io::InputStream& in, std::string const& name)
+{
+    std::vector<char> bytes(4096);
+    while (in.read(bytes.data(), static_cast<int>(bytes.size())) > 0)
+    {
+    }
+    m_filesRead.push_back(name);
+    return imageFile(name);
 }
 
 void FakeContext::add2D(Item2D item)

@@ -81,7 +81,8 @@ public:
         gr::Shader* shader;
 
         ImageQuad();
-        void setPixelCorners();
+        /** Overloads 1 and 2: stores the position and size and sets the corners from them. */
+        void setPosition(float x, float y, float width, float height);
     };
 
     /** One 2D item as the batcher would take it. */
@@ -346,6 +347,8 @@ private:
     int nextSequence() { return ++m_sequence; }
     void applySurfaceSize(int width, int height);
     ImageFile imageFile(std::string const& name) const;
+    /** Reads the stream to its end and records the file as read. */
+    ImageFile readImageFile(io::InputStream& in, std::string const& name);
     void add2D(Item2D item);
     bool batchable(Item2D const& item) const;
 };

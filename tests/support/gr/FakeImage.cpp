@@ -31,15 +31,11 @@ void FakeImage::draw(gr::Context* context, float x, float y, int srcX, int srcY,
     ORV_ASSERT(context == m_context);
     FakeContext::ImageQuad q;
     q.overload = 1;
-    q.x = x;
-    q.y = y;
-    q.width = width;
-    q.height = height;
+    q.setPosition(x, y, width, height);
     q.srcX = srcX;
     q.srcY = srcY;
     q.srcWidth = srcWidth;
     q.srcHeight = srcHeight;
-    q.setPixelCorners();
     float const tw = static_cast<float>(m_texture->width());
     float const th = static_cast<float>(m_texture->height());
     float const u0 = srcX / tw;
@@ -59,11 +55,7 @@ void FakeImage::draw(gr::Context* context, float x, float y, float width, float 
     ORV_ASSERT(context == m_context);
     FakeContext::ImageQuad q;
     q.overload = 2;
-    q.x = x;
-    q.y = y;
-    q.width = width;
-    q.height = height;
-    q.setPixelCorners();
+    q.setPosition(x, y, width, height);
     for (int i = 0; i < 4; ++i)
         q.texcoords[i] = texcoords[i];
     m_context->addImageQuad(this, q);
@@ -72,24 +64,21 @@ void FakeImage::draw(gr::Context* context, float x, float y, float width, float 
 void FakeImage::draw(gr::Context* context, math::float3 const* corners, math::float2 const* texcoords,
                      gr::Shader* shader)
 {
-    ORV_ASSERT(context == m_context);
-    FakeContext::ImageQuad q;
-    q.overload = 3;
-    for (int i = 0; i < 4; ++i)
-    {
-        q.corners[i] = corners[i];
-        q.texcoords[i] = texcoords[i];
-    }
-    q.shader = shader;
-    m_context->addImageQuad(this, q);
+    drawCorners(context, 3, corners, texcoords, nullptr, shader);
 }
 
 void FakeImage::draw(gr::Context* context, math::float3 const* corners, math::float2 const* texcoords,
                      math::float4 const* colors, gr::Shader* shader)
 {
+    drawCorners(context, 4, corners, texcoords, colors, shader);
+}
+
+void FakeImage::drawCorners(gr::Context* context, int overload, math::float3 const* corners,
+                            math::float2 const* texcoords, math::float4 const* colors, gr::Shader* shader)
+{
     ORV_ASSERT(context == m_context);
     FakeContext::ImageQuad q;
-    q.overload = 4;
+    q.overload = overload;
     for (int i = 0; i < 4; ++i)
     {
         q.corners[i] = corners[i];

@@ -51,6 +51,9 @@ public:
 private:
     FakeContext* m_context;
     lang::Ptr<FakeTexture> m_texture;
+
+    void drawCorners(gr::Context* context, int overload, math::float3 const* corners, math::float2 const* texcoords,
+                     math::float4 const* colors, gr::Shader* shader);
 };
 } // namespace testsupport
 

@@ -29,9 +29,6 @@ public:
      */
     Primitive* get(Context& context, Primitive::PrimType type, VertexFormat const& vf, int vertices, int indices);
 
-    /** The first pooled match, or null. */
-    Primitive* find(Primitive::PrimType type, VertexFormat const& vf, int vertices, int indices) const;
-
     int size() const { return static_cast<int>(m_primitives.size()); }
     void clear() { m_primitives.clear(); }
 
@@ -45,6 +42,9 @@ public:
 
 private:
     std::vector<lang::Ptr<Primitive>> m_primitives;
+
+    /** The first pooled match, or null. */
+    Primitive* find(Primitive::PrimType type, VertexFormat const& vf, int vertices, int indices) const;
 };
 } // namespace gr
 

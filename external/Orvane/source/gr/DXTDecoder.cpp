@@ -1,4 +1,5 @@
 #include <gr/DXTDecoder.h>
+#include "LittleEndian.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -59,8 +60,7 @@ void alphaPalette(std::uint8_t const* block, unsigned int* alphas)
 unsigned int alphaIndex(std::uint8_t const* block, int n)
 {
     std::uint8_t const* group = block + 2 + (n / 8) * 3;
-    unsigned int const bits = group[0] | (group[1] << 8) | (group[2] << 16);
-    return (bits >> (3 * (n % 8))) & 7;
+    return (detail::loadLE<3>(group) >> (3 * (n % 8))) & 7;
 }
 
 unsigned int colourIndex(DXTColBlock const* block, int x, int y)
@@ -81,8 +81,8 @@ void decodeColours(void const* data, unsigned int* pixels, bool fourColours)
 
 void getBlockColorsA8R8G8B8(DXTColBlock const* block, unsigned int* colors, bool fourColours)
 {
-    unsigned int const c0 = block->col0[0] | (block->col0[1] << 8);
-    unsigned int const c1 = block->col1[0] | (block->col1[1] << 8);
+    unsigned int const c0 = detail::loadLE<2>(block->col0);
+    unsigned int const c1 = detail::loadLE<2>(block->col1);
     colors[0] = widen565(c0);
     colors[1] = widen565(c1);
     if (fourColours || c0 > c1)
@@ -108,7 +108,7 @@ void decodeBlockDXT3(void const* block, unsigned int* pixels)
     decodeColours(bytes + 8, pixels, true);
     for (int y = 0; y < 4; ++y)
     {
-        unsigned int const row = bytes[2 * y] | (bytes[2 * y + 1] << 8);
+        unsigned int const row = detail::loadLE<2>(bytes + 2 * y);
         for (int x = 0; x < 4; ++x)
             pixels[y * 4 + x] = (pixels[y * 4 + x] & 0xFFFFFFu) | ((((row >> (4 * x)) & 0xF) * 17) << 24);
     }

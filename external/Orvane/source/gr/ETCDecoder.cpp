@@ -1,4 +1,5 @@
 #include <gr/ETCDecoder.h>
+#include "LittleEndian.h"
 #include <cstdint>
 
 namespace gr
@@ -10,11 +11,6 @@ int const mod[8][4] = {
 
 namespace
 {
-unsigned int readLE32(std::uint8_t const* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned int>(p[3]) << 24);
-}
-
 int clamp255(int v)
 {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
@@ -54,10 +50,7 @@ BaseColours baseColours(unsigned int word)
     b.table[1] = (word >> 26) & 7;
     return b;
 }
-} // namespace
 
-namespace
-{
 // The block's second word read little-endian holds two 16-bit planes, each big-endian: the
 // high bits of the pixel indices in bytes 4 and 5, the low bits in bytes 6 and 7.
 struct IndexPlanes
@@ -85,14 +78,6 @@ unsigned int modified(int red, int green, int blue, int pixelMod)
     unsigned int const b = static_cast<unsigned int>(clamp255(blue + pixelMod));
     return r | (g << 8) | (b << 16) | 0xFF000000u;
 }
-
-void storePixel(std::uint8_t* p, unsigned int pixel)
-{
-    p[0] = static_cast<std::uint8_t>(pixel);
-    p[1] = static_cast<std::uint8_t>(pixel >> 8);
-    p[2] = static_cast<std::uint8_t>(pixel >> 16);
-    p[3] = static_cast<std::uint8_t>(pixel >> 24);
-}
 } // namespace
 
 unsigned int modifyPixel(int red, int green, int blue, int x, int y, unsigned int modBlock, int modTable)
@@ -108,8 +93,8 @@ void ETCTextureDecompress(void const* src, unsigned int width, unsigned int heig
     {
         for (std::uint64_t bx = 0; bx < width; bx += 4, block += 8)
         {
-            unsigned int const word = readLE32(block);
-            IndexPlanes const planes = indexPlanes(readLE32(block + 4));
+            unsigned int const word = detail::loadLE<4>(block);
+            IndexPlanes const planes = indexPlanes(detail::loadLE<4>(block + 4));
             BaseColours const base = baseColours(word);
             // The four colours each sub-block's pixels choose from, as modifyPixel gives them.
             unsigned int colours[2][4];
@@ -123,7 +108,8 @@ void ETCTextureDecompress(void const* src, unsigned int width, unsigned int heig
                 for (unsigned int x = 0; x < 4 && bx + x < width; ++x)
                 {
                     int const sub = flip ? (y >= 2) : (x >= 2);
-                    storePixel(row + x * 4, colours[sub][pixelIndex(planes, static_cast<int>(x), static_cast<int>(y))]);
+                    detail::storeLE<4>(row + x * 4,
+                                       colours[sub][pixelIndex(planes, static_cast<int>(x), static_cast<int>(y))]);
                 }
             }
         }

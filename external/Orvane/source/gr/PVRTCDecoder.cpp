@@ -1,5 +1,6 @@
 #include <gr/PVRTCDecoder.h>
 #include <lang/Assert.h>
+#include "LittleEndian.h"
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -16,15 +17,10 @@ bool isPowerOf2(unsigned int x)
     return x != 0 && (x & (x - 1)) == 0;
 }
 
-unsigned int readLE32(std::uint8_t const* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned int>(p[3]) << 24);
-}
-
 PVRTCWord readWord(std::uint8_t const* data, std::size_t index)
 {
     std::uint8_t const* p = data + index * 8;
-    return PVRTCWord{readLE32(p), readLE32(p + 4)};
+    return PVRTCWord{detail::loadLE<4>(p), detail::loadLE<4>(p + 4)};
 }
 
 // Each pixel weighs the four colours by its distances to their word centres, in units of

@@ -2,6 +2,7 @@
 #include <lang/Assert.h>
 #include "FormatTables.h"
 #include "HalfFloat.h"
+#include "LittleEndian.h"
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -14,20 +15,6 @@ namespace
 {
 // Pixels converted per pass of the generic loop; even, so every pass of a 4-bit row starts on a byte.
 int const CHUNK = 64;
-
-std::uint32_t loadLE(std::uint8_t const* p, int bytes)
-{
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-void storeLE(std::uint8_t* p, std::uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i, v >>= 8)
-        p[i] = static_cast<std::uint8_t>(v);
-}
 
 int lowestBit(std::uint32_t mask)
 {
@@ -82,56 +69,15 @@ std::uint8_t floatToByte(float v)
     return static_cast<std::uint8_t>(v * 255.0f);
 }
 
-// Little-endian pixel values of N bytes; whole words move in one access on little-endian hosts.
-template <int N>
-std::uint32_t load(std::uint8_t const* p)
-{
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if constexpr (N == 4)
-    {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    }
-#endif
-    std::uint32_t v = p[0];
-    if constexpr (N > 1)
-        v |= static_cast<std::uint32_t>(p[1]) << 8;
-    if constexpr (N > 2)
-        v |= static_cast<std::uint32_t>(p[2]) << 16;
-    if constexpr (N > 3)
-        v |= static_cast<std::uint32_t>(p[3]) << 24;
-    return v;
-}
-
-template <int N>
-void store(std::uint8_t* p, std::uint32_t v)
-{
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if constexpr (N == 4 || N == 2)
-    {
-        std::memcpy(p, &v, N);
-        return;
-    }
-#endif
-    p[0] = static_cast<std::uint8_t>(v);
-    if constexpr (N > 1)
-        p[1] = static_cast<std::uint8_t>(v >> 8);
-    if constexpr (N > 2)
-        p[2] = static_cast<std::uint8_t>(v >> 16);
-    if constexpr (N > 3)
-        p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
 template <int SB, int DB>
 void direct(std::uint8_t* dst, std::uint8_t const* src, int count, std::uint32_t base, std::uint32_t const* shift,
             std::uint32_t const* mask, std::uint32_t const (*table)[256])
 {
     for (int i = 0; i < count; ++i, src += SB, dst += DB)
     {
-        std::uint32_t const p = load<SB>(src);
-        store<DB>(dst, base | table[0][(p >> shift[0]) & mask[0]] | table[1][(p >> shift[1]) & mask[1]] |
-                           table[2][(p >> shift[2]) & mask[2]] | table[3][(p >> shift[3]) & mask[3]]);
+        std::uint32_t const p = loadLE<SB>(src);
+        storeLE<DB>(dst, base | table[0][(p >> shift[0]) & mask[0]] | table[1][(p >> shift[1]) & mask[1]] |
+                             table[2][(p >> shift[2]) & mask[2]] | table[3][(p >> shift[3]) & mask[3]]);
     }
 }
 
@@ -171,11 +117,11 @@ void swizzle(std::uint8_t* dst, std::uint8_t const* src, int count)
 {
     for (int i = 0; i < count; ++i, src += SB, dst += DB)
     {
-        std::uint32_t const p = load<SB>(src);
+        std::uint32_t const p = loadLE<SB>(src);
         std::uint32_t out = take<J0, 0>(p) | take<J1, 1>(p) | take<J2, 2>(p);
         if constexpr (DB > 3)
             out |= take<J3, 3>(p);
-        store<DB>(dst, out);
+        storeLE<DB>(dst, out);
     }
 }
 

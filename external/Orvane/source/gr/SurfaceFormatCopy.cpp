@@ -4,6 +4,7 @@
 #include <gr/PVRTCDecoder.h>
 #include <gr/detail/RowConverter.h>
 #include <lang/Assert.h>
+#include "LittleEndian.h"
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -55,13 +56,7 @@ void copyDXT(detail::RowConverter const& converter, std::uint8_t* dst, int dstpi
             {
                 std::uint8_t* out = strip.data() + y * stripPitch + static_cast<std::size_t>(bx) * 16;
                 for (int x = 0; x < columns; ++x, out += 4)
-                {
-                    unsigned int const p = pixels[y * 4 + x];
-                    out[0] = static_cast<std::uint8_t>(p);
-                    out[1] = static_cast<std::uint8_t>(p >> 8);
-                    out[2] = static_cast<std::uint8_t>(p >> 16);
-                    out[3] = static_cast<std::uint8_t>(p >> 24);
-                }
+                    detail::storeLE<4>(out, pixels[y * 4 + x]);
             }
         }
         for (int y = 0; y < rows; ++y)
