@@ -5,6 +5,11 @@
 
 namespace gr
 {
+namespace detail
+{
+class RowConverter;
+}
+
 /**
  * A pixel format: one of 44 types, each described by its bits per pixel and channel masks.
  * Answers questions about the format and converts pixels into it from any uncompressed
@@ -101,6 +106,8 @@ public:
 private:
     SurfaceFormatType m_type;
 
+    // Every converter checks its formats here, whoever builds it.
+    friend class detail::RowConverter;
     void checkRowFormats(SurfaceFormat const& dstpalfmt, SurfaceFormat const& srcfmt,
                          SurfaceFormat const& srcpalfmt) const;
 };

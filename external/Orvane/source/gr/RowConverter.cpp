@@ -162,6 +162,7 @@ RowConverter::RowConverter(SurfaceFormat const& dstfmt, SurfaceFormat const& dst
                            Paths paths)
     : m_kind(KIND_GENERIC), m_srcBits(srcfmt.bitsPerPixel()), m_dstBits(dstfmt.bitsPerPixel())
 {
+    dstfmt.checkRowFormats(dstpalfmt, srcfmt, srcpalfmt);
     if (paths == ALL_PATHS && dstfmt.type() == srcfmt.type())
     {
         m_kind = KIND_COPY;

@@ -113,7 +113,6 @@ void SurfaceFormat::copyPixels(void* dst, SurfaceFormat const& dstpalfmt, void c
                                SurfaceFormat const& srcfmt, void const* src, SurfaceFormat const& srcpalfmt,
                                void const* srcpal, int count) const
 {
-    checkRowFormats(dstpalfmt, srcfmt, srcpalfmt);
     ORV_ASSERT(count >= 0);
     detail::RowConverter(*this, dstpalfmt, dstpal, srcfmt, srcpalfmt, srcpal).convert(dst, src, count);
 }

@@ -105,7 +105,6 @@ void SurfaceFormat::copyPixels(void* dst, int dstpitch, SurfaceFormat const& dst
 
     if (!srcfmt.compressed())
     {
-        checkRowFormats(dstpalfmt, srcfmt, srcpalfmt);
         detail::RowConverter const converter(*this, dstpalfmt, dstpal, srcfmt, srcpalfmt, srcpal);
         for (int y = 0; y < height; ++y)
             converter.convert(rowAt(dst, dstpitch, y), rowAt(src, srcpitch, y), width);
@@ -120,7 +119,6 @@ void SurfaceFormat::copyPixels(void* dst, int dstpitch, SurfaceFormat const& dst
     bool const strips = srcfmt.type() <= SURFACE_DXT5 || srcfmt.type() == SURFACE_ETC1_RGB_4BPP;
     decoded.getMemoryUsage(width, strips ? 4 : height);
 
-    checkRowFormats(dstpalfmt, decoded, SurfaceFormat());
     detail::RowConverter const converter(*this, dstpalfmt, dstpal, decoded, SurfaceFormat(), nullptr);
     std::uint8_t* const out = static_cast<std::uint8_t*>(dst);
     switch (srcfmt.type())

@@ -1,4 +1,5 @@
 #include <img/ImageReader.h>
+#include <gr/detail/RowConverter.h>
 #include <io/IOException.h>
 #include <io/readUpTo.h>
 #include <lang/Assert.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 namespace img
 {
@@ -89,17 +91,20 @@ void ImageReader::readScanlines(void* dst, int pitch, int w, int h, gr::SurfaceF
     ORV_ASSERT(h == m_height);
     m_rowBuffer.assign(static_cast<std::size_t>(m_pitch) * 2, 0);
     std::uint8_t* const row = m_rowBuffer.data();
-    bool const same = dstFormat.type() == m_fmt.type();
     std::size_t const rowBytes = (static_cast<std::size_t>(w) * m_fmt.bitsPerPixel() + 7) / 8;
+    // Set up once: a paletted source converts its whole palette for every converter made.
+    std::optional<gr::detail::RowConverter> converter;
+    if (dstFormat.type() != m_fmt.type())
+        converter.emplace(dstFormat, dstPaletteFormat, dstPalette, m_fmt, m_palfmt, m_palette);
     for (int r = 0; r < h; ++r)
     {
         readRow(row);
         int const y = m_bottomUp ? h - 1 - r : r;
         std::uint8_t* const out = static_cast<std::uint8_t*>(dst) + static_cast<std::ptrdiff_t>(y) * pitch;
-        if (same)
-            std::memcpy(out, row, rowBytes);
+        if (converter)
+            converter->convert(out, row, w);
         else
-            dstFormat.copyPixels(out, dstPaletteFormat, dstPalette, m_fmt, row, m_palfmt, m_palette, w);
+            std::memcpy(out, row, rowBytes);
     }
 }
 

@@ -25,7 +25,7 @@ public:
         GENERIC_ONLY
     };
 
-    /** The palettes must stay valid for the converter's life; formats are not checked here. */
+    /** The palettes must stay valid for the converter's life; a format it cannot convert is a fatal assertion. */
     RowConverter(SurfaceFormat const& dstfmt, SurfaceFormat const& dstpalfmt, void const* dstpal,
                  SurfaceFormat const& srcfmt, SurfaceFormat const& srcpalfmt, void const* srcpal,
                  Paths paths = ALL_PATHS);
