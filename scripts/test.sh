@@ -10,6 +10,11 @@ if [ "${1:-}" = "--sanitize" ]; then
   options+=(-DORVANE_SANITIZE=ON -DORVANE_BUILD_BENCH=OFF)
 fi
 jobs=$(nproc)
+# A developer's machine with ccache reuses objects across builds and worktrees.
+if command -v ccache >/dev/null 2>&1; then
+  options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+fi
 
 cmake -S "$root" -B "$build" "${options[@]}"
 cmake --build "$build" -j "$jobs"
