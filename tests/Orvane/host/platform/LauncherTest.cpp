@@ -4,7 +4,10 @@
 #include <TempDir.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 using host::Launcher;
 using testsupport::TempDir;
@@ -17,11 +20,13 @@ protected:
     TempDir m_dir;
     lang::Ptr<host::RunLoop> m_loop = new host::RunLoop(new host::VirtualClock);
 
-    // A stand-in for the desktop's opener: writes each argument on a line of its own.
+    // A stand-in for the desktop's opener: each run records its arguments, one a line, in a file
+    // of its own that appears whole (written under another name, then renamed).
     std::string fakeOpener()
     {
         std::string const script = m_dir.file("opener");
-        m_dir.write("opener", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + m_dir.file("opened") + "'; done\n");
+        m_dir.write("opener", "#!/bin/sh\ncd '" + m_dir.path() +
+                                  "' || exit 1\nprintf '%s\\n' \"$@\" > writing.$$ && mv writing.$$ opened.$$\n");
         ::chmod(script.c_str(), 0755);
         return script;
     }
@@ -34,12 +39,36 @@ protected:
         return new Launcher(*m_loop, settings);
     }
 
-    std::string opened()
+    // The finished records, in no particular order.
+    std::vector<std::string> records() const
     {
-        // The opener runs detached; give it a moment to write.
-        for (int i = 0; i < 200 && !m_dir.exists("opened"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return m_dir.exists("opened") ? m_dir.read("opened") : std::string();
+        std::vector<std::string> found;
+        for (std::string const& name : m_dir.list())
+            if (name.compare(0, 7, "opened.") == 0)
+                found.push_back(m_dir.read(name));
+        return found;
+    }
+
+    // The opener runs detached: waits until that many runs have finished their records. The
+    // deadline only keeps a broken launcher from hanging the test.
+    std::vector<std::string> waitForRecords(size_t count) const
+    {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::vector<std::string> found = records();
+        while (found.size() < count && std::chrono::steady_clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            found = records();
+        }
+        return found;
+    }
+
+    // Nothing reaches the opener: a run started afterwards finishes and is the only one seen.
+    // A run that had been started before it would most likely be seen too.
+    void expectNoRun(std::string const& opener)
+    {
+        ASSERT_TRUE(launcher(true, opener)->openURL("http://after.example"));
+        EXPECT_EQ(waitForRecords(1), std::vector<std::string>{"http://after.example\n"});
     }
 };
 
@@ -67,8 +96,7 @@ TEST_F(LauncherFixture, DisabledOnlyRecords)
     ASSERT_EQ(l->requests().size(), 1u);
     EXPECT_EQ(l->requests()[0].url, "http://example.org");
     EXPECT_FALSE(l->requests()[0].opened);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(m_dir.exists("opened"));
+    expectNoRun(opener);
 }
 
 TEST_F(LauncherFixture, EnabledHandsTheAddressOverAsOneArgument)
@@ -76,7 +104,7 @@ TEST_F(LauncherFixture, EnabledHandsTheAddressOverAsOneArgument)
     std::string const opener = fakeOpener();
     lang::Ptr<Launcher> l = launcher(true, opener);
     EXPECT_TRUE(l->openURL("https://example.org/a;b&c=$(id)|`x`"));
-    EXPECT_EQ(opened(), "https://example.org/a;b&c=$(id)|`x`\n");
+    EXPECT_EQ(waitForRecords(1), std::vector<std::string>{"https://example.org/a;b&c=$(id)|`x`\n"});
     ASSERT_EQ(l->requests().size(), 1u);
     EXPECT_TRUE(l->requests()[0].opened);
 }
@@ -90,8 +118,7 @@ TEST_F(LauncherFixture, EnabledRefusesAnythingButWellFormedWebAddresses)
     for (char const* url : refused)
         EXPECT_FALSE(l->openURL(url)) << url;
     EXPECT_EQ(l->requests().size(), sizeof(refused) / sizeof(refused[0]));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(m_dir.exists("opened"));
+    expectNoRun(opener);
 }
 
 TEST_F(LauncherFixture, AMissingOpenerFails)
