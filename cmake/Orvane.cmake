@@ -8,6 +8,15 @@ if(ORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(ORVANE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT CMAKE_C_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ORVANE_FUZZ needs clang (CC=clang CXX=clang++) for libFuzzer")
+  endif()
+  # Every library gets coverage for the fuzzer without its main; each fuzz target links libFuzzer.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 set(ORVANE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(ORVANE_INCLUDE_DIR ${ORVANE_ROOT}/external/Orvane/include)

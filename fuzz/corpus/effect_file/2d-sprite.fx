@@ -1,0 +1,13 @@
+#version 100
+technique Default
+{
+	pass P0
+	{
+		VertexShader = 2d-sprite.vsh;
+		PixelShader = 2d-sprite.psh;
+		EnableCulling = FALSE;
+		EnableDepthTest = FALSE;
+		EnableDepthMask = FALSE;
+		EnableBlending = FALSE;
+	}
+}

@@ -1,0 +1,7 @@
+#include "ReadImage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    fuzz::readImage(data, size, io::FILEFORMAT_PVR);
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "ReadArchive.h"
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
+{
+    fuzz::readArchive(data, size, io::ZipFileInputStream::FILEFORMAT_7Z);
+    return 0;
+}
