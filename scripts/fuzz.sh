@@ -6,13 +6,14 @@
 #   scripts/fuzz.sh --replay [TARGET]  runs every seed and regression input once, no fuzzing
 #   scripts/fuzz.sh --list             names the targets
 #
+# FUZZ_BUILD_DIR puts the build elsewhere (a long run keeps its binaries while the tree moves on).
 # A run keeps what it finds under fuzz/findings/TARGET/ (not committed): new corpus entries in
 # corpus/, the inputs that failed (crash-*, oom-*, timeout-*, leak-*) and the log. A failure
 # does not end a run: the fuzzer goes on until the time is up, so a known fault cannot hide
 # the next one. A finding that is fixed goes to fuzz/regressions/TARGET/, which --replay runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build-fuzz"
+build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 fuzz="$root/fuzz"
 limits=(-rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10)
 
