@@ -78,6 +78,10 @@ protected:
         attribute(VertexFormat::DT_TEX1, quad.tex1Components, quad.tex1.empty() ? nullptr : quad.tex1.data());
         attribute(VertexFormat::DT_DIFFUSE, quad.diffuseComponents,
                   quad.diffuse.empty() ? nullptr : quad.diffuse.data());
+        // Without colours the engine's primitives leave vertices white, and so does this quad.
+        GLint const colour = program->getAttributeLocation(VertexFormat::DT_DIFFUSE);
+        if (colour >= 0 && quad.diffuse.empty())
+            glVertexAttrib4f(static_cast<GLuint>(colour), 1, 1, 1, 1);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices);
         for (GLint location : enabled)
             glDisableVertexAttribArray(static_cast<GLuint>(location));
@@ -113,9 +117,9 @@ TEST_F(Gles2BundledEffects, EveryEffectLoadsWithItsInputs)
         GLenum dst;
     };
     Case const cases[] = {
-        {"2d-sprite", {V::DT_POSITION, V::DT_TEX0}, {"PROJTM", "BASEMAP"}, false, GL_ONE, GL_ZERO},
-        {"2d-sprite-alpha", {V::DT_POSITION, V::DT_TEX0}, {"PROJTM", "BASEMAP", "ALPHA_FACTOR"}, true, GL_ONE,
-         GL_ONE_MINUS_SRC_ALPHA},
+        {"2d-sprite", {V::DT_POSITION, V::DT_TEX0, V::DT_DIFFUSE}, {"PROJTM", "BASEMAP"}, false, GL_ONE, GL_ZERO},
+        {"2d-sprite-alpha", {V::DT_POSITION, V::DT_TEX0, V::DT_DIFFUSE}, {"PROJTM", "BASEMAP", "ALPHA_FACTOR"}, true,
+         GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
         {"2d-sprite-alpha-masked",
          {V::DT_POSITION, V::DT_TEX0, V::DT_TEX1},
          {"PROJTM", "BASEMAP", "BASEMAP1", "ALPHA_FACTOR"},
@@ -210,6 +214,8 @@ TEST_F(Gles2BundledEffects, SimpleEffectsDrawTheirColours)
     Case const cases[] = {
         {"2d-sprite", basemap, plain, {{200, 0, 0, 255}, {0, 100, 0, 255}, {100, 100, 100, 100}, {0, 0, 0, 0}}},
         {"2d-sprite-alpha", half, plain, {{100, 0, 100, 255}, {0, 50, 100, 255}, {50, 50, 211, 255}, BLUE}},
+        {"2d-sprite", basemap, orange, {{200, 0, 0, 255}, {0, 50, 0, 255}, {100, 50, 0, 100}, {0, 0, 0, 0}}},
+        {"2d-sprite-alpha", half, orange, {{100, 0, 100, 255}, {0, 25, 100, 255}, {50, 25, 161, 255}, BLUE}},
         {"2d-sprite-vertexAlpha", basemap, halfAlpha,
          {{100, 0, 100, 255}, {0, 50, 100, 255}, {50, 50, 211, 255}, BLUE}},
         {"2d-sprite-vertexAlpha-blur", basemap, halfAlpha,

@@ -49,16 +49,21 @@ Pixels Drawing2DTest::drawn()
     return screen();
 }
 
-lang::Ptr<gr::Image> Drawing2DTest::image(Pixels const& pixels)
+lang::Ptr<gr::Image> Drawing2DTest::image(Pixels const& pixels, gr::SurfaceFormat::SurfaceFormatType type)
 {
-    gr::SurfaceFormat const format(gr::SurfaceFormat::SURFACE_A8B8G8R8);
+    gr::SurfaceFormat const format(type);
+    bool const alpha = format.hasAlpha();
     lang::Ptr<gr::Image> img =
         m_context->createImage(pixels.width, pixels.height, 0, format, gr::Context::USAGE_STATIC);
     Bytes bytes;
     for (Rgba const& c : pixels.rgba)
+    {
         bytes.insert(bytes.end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
-                                   static_cast<std::uint8_t>(c.b), static_cast<std::uint8_t>(c.a)});
-    img->blt(0, 0, bytes.data(), pixels.width * 4, 0, pixels.width, pixels.height, format);
+                                   static_cast<std::uint8_t>(c.b)});
+        if (alpha)
+            bytes.push_back(static_cast<std::uint8_t>(c.a));
+    }
+    img->blt(0, 0, bytes.data(), pixels.width * format.bitsPerPixel() / 8, 0, pixels.width, pixels.height, format);
     return img;
 }
 } // namespace gltest

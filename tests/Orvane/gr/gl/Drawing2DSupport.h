@@ -30,8 +30,9 @@ protected:
     void clearScreen();
     /** Flushes the batch, then reads the screen. */
     Pixels drawn();
-    /** An A8B8G8R8 image holding the pixels. */
-    lang::Ptr<gr::Image> image(Pixels const& pixels);
+    /** An image holding the pixels, A8B8G8R8 or (their alpha dropped) B8G8R8. */
+    lang::Ptr<gr::Image> image(Pixels const& pixels,
+                               gr::SurfaceFormat::SurfaceFormatType format = gr::SurfaceFormat::SURFACE_A8B8G8R8);
     gr::Context::Statistics const& statistics() const { return m_context->statistics(); }
 };
 } // namespace gltest

@@ -374,6 +374,43 @@ TEST_F(GL_TEST(Drawing2D), CornerQuadsAreInPixelsAndKeepTheirColours)
     EXPECT_EQ(statistics().drawCalls, 1);
 }
 
+// Corner colours tint the texels with either sprite shader; quads without colours keep their
+// texels, beside a coloured quad in its batch or in a batch of their own.
+TEST_F(GL_TEST(Drawing2D), CornerColoursTintSprites)
+{
+    Pixels const picture = randomOpaque(8, 8, 19);
+    math::float4 const orange(255, 128, 64, 255);
+    Pixels tinted = picture;
+    for (Rgba& c : tinted.rgba)
+        c = Rgba{c.r, (c.g * 128 + 127) / 255, (c.b * 64 + 127) / 255, 255};
+    gr::SurfaceFormat::SurfaceFormatType const formats[] = {gr::SurfaceFormat::SURFACE_A8B8G8R8,
+                                                            gr::SurfaceFormat::SURFACE_B8G8R8};
+    for (gr::SurfaceFormat::SurfaceFormatType format : formats)
+    {
+        SCOPED_TRACE(gr::SurfaceFormat(format).toString());
+        clearScreen();
+        lang::Ptr<gr::Image> img = image(picture, format);
+        math::float2 const uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        auto corners = [](float x, float y, math::float3* out) {
+            math::float3 const c[4] = {{x, y, 0}, {x + 8, y, 0}, {x, y + 8, 0}, {x + 8, y + 8, 0}};
+            std::copy(c, c + 4, out);
+        };
+        math::float3 at[4];
+        math::float4 const colours[4] = {orange, orange, orange, orange};
+        corners(4, 4, at);
+        img->draw(m_context, at, uv, colours, nullptr);
+        corners(20, 4, at);
+        img->draw(m_context, at, uv, nullptr, nullptr);
+        m_context->flush();
+        corners(36, 4, at);
+        img->draw(m_context, at, uv, nullptr, nullptr);
+        m_context->flush();
+        sprite(img, 4, 30);
+        expectPixels(drawn(), placed(picture, 4, 30, placed(picture, 36, 4, placed(picture, 20, 4, placed(tinted, 4, 4)))),
+                     2);
+    }
+}
+
 // Later frames draw from the pooled primitives the first one made, larger than they need.
 TEST_F(GL_TEST(Drawing2D), LaterFramesDrawFromTheSamePrimitives)
 {

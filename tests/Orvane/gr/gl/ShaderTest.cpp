@@ -306,6 +306,34 @@ TEST_F(Gles2Shader, TexturesTakeUnitsInTheOrderFirstSet)
     EXPECT_EQ(uniformInt("T0"), 2);
 }
 
+// The owner of a texture may let it go while a shader, or a clone made from it later, still
+// holds it: the shader keeps it alive, so the next pass binds a texture that still exists.
+TEST_F(Gles2Shader, TexturesSetOnAShaderOutliveTheirOwner)
+{
+    lang::Ptr<gr::Shader> clone;
+    GLuint name = 0;
+    {
+        lang::Ptr<gr::Texture> texture = solid(10);
+        name = static_cast<GL_Texture*>(texture.ptr())->textureId();
+        m_shader->setTexture("T0", texture);
+        m_shader->setTexture("UNUSED", texture);
+    }
+    clone = m_shader->clone();
+    for (gr::Shader* shader : {static_cast<gr::Shader*>(m_shader), clone.ptr()})
+    {
+        runPass(shader);
+        EXPECT_TRUE(glIsTexture(name));
+        EXPECT_EQ(boundOnUnit(uniformInt("T0")), static_cast<GLint>(name));
+    }
+
+    // Replacing the texture on both lets it go.
+    m_shader->setTexture("T0", nullptr);
+    m_shader->setTexture("UNUSED", nullptr);
+    clone->setTexture("T0", nullptr);
+    clone->setTexture("UNUSED", nullptr);
+    EXPECT_FALSE(glIsTexture(name));
+}
+
 TEST_F(Gles2Shader, ANinthTextureIsAnErrorOnlyWhenTheProgramUsesIt)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

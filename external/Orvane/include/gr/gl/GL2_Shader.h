@@ -1,6 +1,7 @@
 #ifndef GR_GL_GL2_SHADER_H
 #define GR_GL_GL2_SHADER_H
 
+#include <gr/BaseTexture.h>
 #include <gr/Shader.h>
 #include <lang/Ptr.h>
 #include <math/float4.h>
@@ -127,7 +128,8 @@ private:
     Params<math::float4> m_vectors;
     Params<math::float4x4> m_matrices;
     Params<std::vector<math::float4x4>> m_matrixArrays;
-    Params<BaseTexture*> m_textures;
+    // Counted: a texture its owner frees while it is still set here must stay bindable.
+    Params<lang::Ptr<BaseTexture>> m_textures;
 
     GL_Shader(GL_Shader const& other);
     GL_Shader& operator=(GL_Shader const&) = delete;

@@ -151,7 +151,7 @@ void GL_Shader::setTexture(ParamType param, BaseTexture* texture)
 
 void GL_Shader::setTexture(char const* name, BaseTexture* texture)
 {
-    setParam(m_textures, name, texture);
+    setParam(m_textures, name, lang::Ptr<BaseTexture>(texture));
 }
 
 void GL_Shader::setMatrix(ParamType param, math::float4x4 const& value)
@@ -205,7 +205,7 @@ void GL_Shader::setFloat(char const* name, float value)
 
 BaseTexture* GL_Shader::getTexture(char const* name) const
 {
-    return getParam<BaseTexture*>(m_textures, name, nullptr);
+    return getParam(m_textures, name, lang::Ptr<BaseTexture>()).ptr();
 }
 
 math::float4x4 GL_Shader::getMatrix(char const* name) const
@@ -247,9 +247,12 @@ void GL_Shader::beginPass(int pass)
         program->setMatrix(param.first.c_str(), param.second);
     for (std::size_t unit = 0; unit < m_textures.size(); ++unit)
     {
+        int const location = program->getUniformLocation(m_textures[unit].first.c_str());
+        if (location == -1)
+            continue;
         // A null texture unbinds the unit rather than leaving an earlier texture on it.
-        GL_Texture* const texture = dynamic_cast<GL_Texture*>(m_textures[unit].second);
-        program->setTexture(m_textures[unit].first.c_str(), texture, static_cast<int>(unit));
+        GL_Texture* const texture = dynamic_cast<GL_Texture*>(m_textures[unit].second.ptr());
+        program->setTexture(location, texture, static_cast<int>(unit));
     }
     for (std::pair<std::string, std::vector<math::float4x4>> const& param : m_matrixArrays)
         program->setMatrixArray(param.first.c_str(), param.second.data(), static_cast<int>(param.second.size()));

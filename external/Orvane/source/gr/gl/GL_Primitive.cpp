@@ -234,6 +234,14 @@ void GL_Primitive::enableArrays(unsigned& enabled)
     GL_Shader_Platform const* const program = GL_Shader_Platform::sm_currentPlatformShader;
     // Attribute locations come from the program of the pass being drawn.
     ORV_ASSERT(program);
+    // A program that reads a colour the primitive lacks sees white, as the fixed-function
+    // pipeline's current colour leaves vertices untinted; GL's own default is black.
+    int const colorLocation = program->getAttributeLocation(VertexFormat::DT_DIFFUSE);
+    if (colorLocation >= 0 && !vf.hasData(VertexFormat::DT_DIFFUSE))
+    {
+        glVertexAttrib4f(static_cast<GLuint>(colorLocation), 1.f, 1.f, 1.f, 1.f);
+        checkGL("render", "glVertexAttrib4f");
+    }
 #endif
     for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
     {
