@@ -18,6 +18,9 @@ fi
 
 cmake -S "$root" -B "$build" "${options[@]}"
 cmake --build "$build" -j "$jobs"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# In processes that load Mesa's drivers the sanitizer's own record of dynamic TLS blocks can
+# hold a bad entry, and the leak check at exit then crashes walking it; without that record
+# the check still scans the threads' static TLS and stacks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
