@@ -116,32 +116,4 @@ void FailingOutputStream::write(void const*, int size)
     if (m_written > m_limit)
         lang::throwError(io::IOException(lang::Format("disk full")));
 }
-
-Writer& Writer::u8(unsigned v)
-{
-    m_data.push_back(static_cast<std::uint8_t>(v));
-    return *this;
-}
-
-Writer& Writer::u16(unsigned v)
-{
-    return u8(v & 0xFF).u8(v >> 8 & 0xFF);
-}
-
-Writer& Writer::u32(std::uint32_t v)
-{
-    return u16(v & 0xFFFF).u16(v >> 16);
-}
-
-Writer& Writer::bytes(Bytes const& b)
-{
-    m_data.insert(m_data.end(), b.begin(), b.end());
-    return *this;
-}
-
-Writer& Writer::fill(std::size_t n, std::uint8_t v)
-{
-    m_data.insert(m_data.end(), n, v);
-    return *this;
-}
 } // namespace imgtest

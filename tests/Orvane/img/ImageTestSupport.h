@@ -1,6 +1,7 @@
 #ifndef TESTS_IMG_IMAGETESTSUPPORT_H
 #define TESTS_IMG_IMAGETESTSUPPORT_H
 
+#include <ByteWriter.h>
 #include <gr/SurfaceFormat.h>
 #include <img/ImageReader.h>
 #include <io/ByteArrayInputStream.h>
@@ -38,20 +39,7 @@ Bytes colourPattern(int w, int h, bool withAlpha);
 Bytes ppmPixels(Bytes const& ppm, int* w, int* h);
 
 /** Little-endian bytes appended one field at a time. */
-class Writer
-{
-public:
-    Writer& u8(unsigned v);
-    Writer& u16(unsigned v);
-    Writer& u32(std::uint32_t v);
-    Writer& bytes(Bytes const& b);
-    Writer& fill(std::size_t n, std::uint8_t v);
-    Bytes const& data() const { return m_data; }
-    operator Bytes const&() const { return m_data; }
-
-private:
-    Bytes m_data;
-};
+typedef testsupport::ByteWriter Writer;
 
 /** A stream over bytes that delivers the first limit of them, then throws io::IOException "disk gone". */
 class FailingInputStream : public io::InputStream
