@@ -30,7 +30,7 @@ public:
     {
         ORV_ASSERT(m_luastate && m_ref >= 0);
         getRef();
-        (detail::pushValue(m_luastate, args), ...);
+        (detail::pushValue(m_luastate->lua(), args), ...);
         m_luastate->call(static_cast<int>(sizeof...(A)), 0);
     }
 

@@ -9,7 +9,7 @@
 
 namespace lua
 {
-/** Calls a typed method with the arguments read from the stack and pushes its one result. */
+/** Calls a typed method with the arguments read from the calling thread and pushes its one result. */
 template <class R>
 class ReturnValue
 {
@@ -17,7 +17,8 @@ public:
     template <class T, class F>
     static int callMethod(LuaState* luastate, T* obj, F method)
     {
-        detail::ValuePusher<R>::push(luastate, detail::invokeMethod(luastate, obj, method));
+        lua_State* lua = luastate->lua();
+        detail::ValuePusher<R>::push(lua, detail::invokeMethod(lua, luastate, obj, method));
         return 1;
     }
 };
@@ -29,7 +30,7 @@ public:
     template <class T, class F>
     static int callMethod(LuaState* luastate, T* obj, F method)
     {
-        detail::invokeMethod(luastate, obj, method);
+        detail::invokeMethod(luastate->lua(), luastate, obj, method);
         return 0;
     }
 };
@@ -39,14 +40,18 @@ template <class T, class F>
 class LuaRawMethodDispatcher
 {
 public:
-    static int dispatch(lua_State* lua) { return LuaState::dispatchMethod(lua, &invoke); }
-
-private:
-    static int invoke(LuaState* luastate, LuaFunctor const& lf)
+    static int dispatch(lua_State* lua)
     {
-        // Registration stored the LuaObject's address; the cast back adjusts it to T.
-        T* obj = static_cast<T*>(static_cast<LuaObject*>(lf.obj));
-        return ReturnValue<typename detail::MethodTraits<F>::Result>::callMethod(luastate, obj, lf.get<F>());
+        LuaState::Binding const* binding = static_cast<LuaState::Binding const*>(lua_touserdata(lua, lua_upvalueindex(1)));
+        LuaFunctor const* lf = &binding->lf;
+        ORV_ASSERT(lf->obj);
+        LuaState* luastate = binding->luastate;
+        int const results = luastate->runOn(lua, [luastate, lf] {
+            // Registration stored the LuaObject's address; the cast back adjusts it to T.
+            T* obj = static_cast<T*>(static_cast<LuaObject*>(lf->obj));
+            return ReturnValue<typename detail::MethodTraits<F>::Result>::callMethod(luastate, obj, lf->get<F>());
+        });
+        return __builtin_expect(results >= 0, 1) ? results : LuaState::raiseKept(lua, luastate);
     }
 };
 
@@ -55,14 +60,20 @@ template <class T>
 class LuaStateMethodDispatcher
 {
 public:
-    static int dispatch(lua_State* lua) { return LuaState::dispatchMethod(lua, &invoke); }
-
-private:
-    static int invoke(LuaState* luastate, LuaFunctor const& lf)
+    static int dispatch(lua_State* lua)
     {
-        T* obj = static_cast<T*>(lf.obj);
-        int (T::*func)(LuaState*) = lf.get<int (T::*)(LuaState*)>();
-        return (obj->*func)(luastate);
+        LuaState::Binding const* binding = static_cast<LuaState::Binding const*>(lua_touserdata(lua, lua_upvalueindex(1)));
+        LuaFunctor const* lf = &binding->lf;
+        ORV_ASSERT(lf->obj);
+        LuaState* luastate = binding->luastate;
+        int const results = luastate->runOn(lua, [lua, luastate, lf] {
+            T* obj = static_cast<T*>(lf->obj);
+            int (T::*func)(LuaState*) = lf->get<int (T::*)(LuaState*)>();
+            int const n = (obj->*func)(luastate);
+            ORV_ASSERT(n >= 0 && n <= lua_gettop(lua));
+            return n;
+        });
+        return __builtin_expect(results >= 0, 1) ? results : LuaState::raiseKept(lua, luastate);
     }
 };
 
@@ -110,7 +121,7 @@ void LuaObject::call(char const* name, A const&... args)
     LuaState* luastate = luaState();
     LuaStackRestore restore(luastate);
     pushMember(name);
-    (detail::pushValue(luastate, args), ...);
+    (detail::pushValue(luastate->lua(), args), ...);
     luastate->call(static_cast<int>(sizeof...(A)), 0);
 }
 } // namespace lua

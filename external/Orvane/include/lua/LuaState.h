@@ -105,9 +105,9 @@ public:
     static void pushTable(lua_State* lua, LuaTable const* table);
     /** A C closure over the top n values. fn must be one that cannot let a C++ exception out. */
     void pushCClosure(int (*fn)(lua_State*), int n);
-    /** A closure of fn over the functor's three words as light-userdata upvalues, as getDispatchData reads them. */
+    /** A closure of fn bound to this state and the functor's method, as getDispatchData reads them. */
     void pushFunctorClosure(LuaFunctor const& lf, int (*fn)(lua_State*));
-    /** A closure of a raw method: obj and method as three light-userdata upvalues. */
+    /** A closure of a raw method: bound to this state, obj and method. */
     template <class T>
     void pushMethodClosure(T* obj, int (T::*method)(LuaState*));
     void newTable();
@@ -140,7 +140,7 @@ public:
     static int handleError(lua_State* lua);
     /** "\nCall stack:\n", one "source(line)\n" per Lua level 1 to 10, "(end)\n"; or " (call stack not available)". */
     static std::string getStackTrace(lua_State* lua);
-    /** Inside a native closure: the owning state and the method bound in upvalues 1 to 3. */
+    /** Inside a native closure: the owning state and the method it is bound to. */
     static void getDispatchData(lua_State* lua, LuaState** luastate, LuaFunctor* lf);
     static char const* toString(Type type);
 
@@ -161,10 +161,17 @@ private:
     template <class T>
     friend class LuaStateMethodDispatcher;
     friend class LuaTable;
-    class ThreadScope;
     struct ChunkReader;
 
-    using NativeMethod = int (*)(LuaState*, LuaFunctor const&);
+    /**
+     * The one upvalue of a method closure, a full userdata: everything the dispatcher needs in
+     * one read. The state lives in it so that a call needs no registry lookup.
+     */
+    struct Binding
+    {
+        LuaState* luastate;
+        LuaFunctor lf;
+    };
 
     lua_State* m_lua;
     LuaTable m_globals;
@@ -179,18 +186,41 @@ private:
     void load(io::InputStream& in, std::string const& name, LuaTable* env, bool textOnly);
     [[noreturn]] void throwFailure(int base, int status);
     void keepException(std::exception_ptr e) noexcept;
-    int runNative(lua_State* lua, NativeMethod body, LuaFunctor const& lf) noexcept;
+    /**
+     * Runs body() with the state working on the calling thread lua. Returns body's result, or
+     * -1 when a C++ exception escaped it; the exception is then kept for raiseKept.
+     */
+    template <class Body>
+    int runOn(lua_State* lua, Body const& body) noexcept;
     int runFunction(lua_State* lua, int (*fn)(lua_State*)) noexcept;
 
     static LuaState* stateOf(lua_State* lua);
     static int finishNative(lua_State* lua, LuaState* luastate, int results);
-    static int dispatchMethod(lua_State* lua, NativeMethod body);
+    /** Raises the kept failure as a Lua error that reaches the native caller; does not return. */
+    static int raiseKept(lua_State* lua, LuaState* luastate);
     static int callGuarded(lua_State* lua, int (*fn)(lua_State*));
-    static int raiseScriptError(LuaState* luastate, LuaFunctor const& lf);
     static int rethrowingCatcher(lua_State* lua);
     static int panic(lua_State* lua);
     static char const* readChunk(lua_State* lua, void* data, size_t* size);
 };
+template <class Body>
+int LuaState::runOn(lua_State* lua, Body const& body) noexcept
+{
+    lua_State* const saved = m_thread;
+    m_thread = lua;
+    int results;
+    try
+    {
+        results = body();
+    }
+    catch (...)
+    {
+        keepException(std::current_exception());
+        results = -1;
+    }
+    m_thread = saved;
+    return results;
+}
 } // namespace lua
 
 #endif

@@ -2,13 +2,13 @@
 #include <lua/LuaException.h>
 #include <lua/LuaFunction.h>
 #include <lua/LuaStackRestore.h>
+#include <lua/detail/Numbers.h>
 #include <io/InputStream.h>
 #include <lang/Assert.h>
 #include <lang/Debug.h>
 #include <lang/throwError.h>
 #include <lua.hpp>
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -71,23 +71,6 @@ static LibraryOpener const libsToOpen[] = {
     {LUA_OSLIBNAME, luaopen_os},
     {LUA_STRLIBNAME, luaopen_string},
     {LUA_MATHLIBNAME, luaopen_math},
-};
-
-/** Makes the state work on the calling thread while a native method runs. */
-class LuaState::ThreadScope
-{
-public:
-    ThreadScope(LuaState* luastate, lua_State* lua) : m_luastate(luastate), m_saved(luastate->m_thread)
-    {
-        luastate->m_thread = lua;
-    }
-    ~ThreadScope() { m_luastate->m_thread = m_saved; }
-    ThreadScope(ThreadScope const&) = delete;
-    ThreadScope& operator=(ThreadScope const&) = delete;
-
-private:
-    LuaState* m_luastate;
-    lua_State* m_saved;
 };
 
 struct LuaState::ChunkReader
@@ -248,25 +231,13 @@ float LuaState::toNumber(int index) const
 int LuaState::toInt(int index) const
 {
     checkType(index, TYPE_NUMBER);
-    lua_Number const v = lua_tonumber(m_thread, index);
-    if (v != v)
-        return 0;
-    if (v >= static_cast<lua_Number>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<lua_Number>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
+    return detail::numberToInt(lua_tonumber(m_thread, index));
 }
 
 unsigned LuaState::toUnsigned(int index) const
 {
     checkType(index, TYPE_NUMBER);
-    lua_Number const v = lua_tonumber(m_thread, index);
-    if (!(v > 0))
-        return 0;
-    if (v >= static_cast<lua_Number>(UINT_MAX))
-        return UINT_MAX;
-    return static_cast<unsigned>(v);
+    return detail::numberToUnsigned(lua_tonumber(m_thread, index));
 }
 
 char const* LuaState::toString(int index) const
@@ -346,10 +317,10 @@ void LuaState::pushCClosure(int (*fn)(lua_State*), int n)
 
 void LuaState::pushFunctorClosure(LuaFunctor const& lf, int (*fn)(lua_State*))
 {
-    lua_pushlightuserdata(m_thread, lf.obj);
-    lua_pushlightuserdata(m_thread, lf.method[0]);
-    lua_pushlightuserdata(m_thread, lf.method[1]);
-    lua_pushcclosure(m_thread, fn, 3);
+    // Scripts cannot reach a closure's upvalues (the debug library is not opened).
+    Binding* binding = static_cast<Binding*>(lua_newuserdata(m_thread, sizeof(Binding)));
+    *binding = Binding{this, lf};
+    lua_pushcclosure(m_thread, fn, 1);
 }
 
 void LuaState::newTable()
@@ -528,22 +499,6 @@ void LuaState::keepException(std::exception_ptr e) noexcept
     }
 }
 
-int LuaState::runNative(lua_State* lua, NativeMethod body, LuaFunctor const& lf) noexcept
-{
-    try
-    {
-        ThreadScope scope(this, lua);
-        int const results = body(this, lf);
-        ORV_ASSERT(results >= 0 && results <= lua_gettop(lua));
-        return results;
-    }
-    catch (...)
-    {
-        keepException(std::current_exception());
-    }
-    return -1;
-}
-
 int LuaState::runFunction(lua_State* lua, int (*fn)(lua_State*)) noexcept
 {
     try
@@ -559,19 +514,14 @@ int LuaState::runFunction(lua_State* lua, int (*fn)(lua_State*)) noexcept
 
 int LuaState::finishNative(lua_State* lua, LuaState* luastate, int results)
 {
-    if (results >= 0)
-        return results;
+    return results >= 0 ? results : raiseKept(lua, luastate);
+}
+
+int LuaState::raiseKept(lua_State* lua, LuaState* luastate)
+{
     // Only plain values are alive from here up to the Lua frame, so the jump skips no destructor.
     lua_pushlstring(lua, luastate->m_pendingText.data(), luastate->m_pendingText.size());
     return lua_error(lua);
-}
-
-int LuaState::dispatchMethod(lua_State* lua, NativeMethod body)
-{
-    LuaState* luastate = nullptr;
-    LuaFunctor lf;
-    getDispatchData(lua, &luastate, &lf);
-    return finishNative(lua, luastate, luastate->runNative(lua, body, lf));
 }
 
 int LuaState::callGuarded(lua_State* lua, int (*fn)(lua_State*))
@@ -584,15 +534,10 @@ int LuaState::handleError(lua_State* lua)
 {
     LuaState* luastate = static_cast<LuaState*>(lua_touserdata(lua, lua_upvalueindex(1)));
     ORV_ASSERT(luastate);
-    LuaFunctor const none;
-    return finishNative(lua, luastate, luastate->runNative(lua, &LuaState::raiseScriptError, none));
-}
-
-int LuaState::raiseScriptError(LuaState* luastate, LuaFunctor const&)
-{
-    lua_State* lua = luastate->m_thread;
-    // A level argument is ignored: the call stack is given whole.
-    lang::throwError(LuaException(lang::Format("{0}{1}", describeValue(lua, 1), getStackTrace(lua))));
+    return finishNative(lua, luastate, luastate->runOn(lua, [lua]() -> int {
+        // A level argument is ignored: the call stack is given whole.
+        lang::throwError(LuaException(lang::Format("{0}{1}", describeValue(lua, 1), getStackTrace(lua))));
+    }));
 }
 
 int LuaState::rethrowingCatcher(lua_State* lua)
@@ -636,10 +581,10 @@ LuaState* LuaState::stateOf(lua_State* lua)
 
 void LuaState::getDispatchData(lua_State* lua, LuaState** luastate, LuaFunctor* lf)
 {
-    *luastate = stateOf(lua);
-    lf->obj = lua_touserdata(lua, lua_upvalueindex(1));
-    lf->method[0] = lua_touserdata(lua, lua_upvalueindex(2));
-    lf->method[1] = lua_touserdata(lua, lua_upvalueindex(3));
+    Binding const* binding = static_cast<Binding const*>(lua_touserdata(lua, lua_upvalueindex(1)));
+    ORV_ASSERT(binding);
+    *luastate = binding->luastate;
+    *lf = binding->lf;
     ORV_ASSERT(lf->obj);
 }
 

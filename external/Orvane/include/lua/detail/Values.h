@@ -3,6 +3,8 @@
 
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
+#include <lua/detail/Numbers.h>
+#include <lua.hpp>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -14,41 +16,71 @@ namespace detail
 template <class T>
 inline constexpr bool unsupported = false;
 
-/** Reads a typed method's argument with a strict type check. */
+/**
+ * Reads a typed method's argument from the calling thread with a strict type check. The test
+ * is inline; a mismatch goes through the state's checkType for its message.
+ */
 template <class T>
 struct ArgumentReader
 {
     static_assert(unsupported<T>, "typed Lua methods take float, int, unsigned int, bool or std::string arguments");
 };
 
+inline void expectType(lua_State* lua, LuaState* luastate, int index, int type)
+{
+    if (__builtin_expect(lua_type(lua, index) != type, 0))
+        luastate->checkType(index, static_cast<LuaState::Type>(type));
+}
+
 template <>
 struct ArgumentReader<float>
 {
-    static float read(LuaState* luastate, int index) { return luastate->toNumber(index); }
+    static float read(lua_State* lua, LuaState* luastate, int index)
+    {
+        expectType(lua, luastate, index, LUA_TNUMBER);
+        return static_cast<float>(lua_tonumber(lua, index));
+    }
 };
 
 template <>
 struct ArgumentReader<int>
 {
-    static int read(LuaState* luastate, int index) { return luastate->toInt(index); }
+    static int read(lua_State* lua, LuaState* luastate, int index)
+    {
+        expectType(lua, luastate, index, LUA_TNUMBER);
+        return numberToInt(lua_tonumber(lua, index));
+    }
 };
 
 template <>
 struct ArgumentReader<unsigned int>
 {
-    static unsigned int read(LuaState* luastate, int index) { return luastate->toUnsigned(index); }
+    static unsigned int read(lua_State* lua, LuaState* luastate, int index)
+    {
+        expectType(lua, luastate, index, LUA_TNUMBER);
+        return numberToUnsigned(lua_tonumber(lua, index));
+    }
 };
 
 template <>
 struct ArgumentReader<bool>
 {
-    static bool read(LuaState* luastate, int index) { return luastate->toBoolean(index); }
+    static bool read(lua_State* lua, LuaState* luastate, int index)
+    {
+        expectType(lua, luastate, index, LUA_TBOOLEAN);
+        return lua_toboolean(lua, index) != 0;
+    }
 };
 
 template <>
 struct ArgumentReader<std::string>
 {
-    static std::string read(LuaState* luastate, int index) { return std::string(luastate->toString(index)); }
+    // Copied up to the first zero byte.
+    static std::string read(lua_State* lua, LuaState* luastate, int index)
+    {
+        expectType(lua, luastate, index, LUA_TSTRING);
+        return std::string(lua_tostring(lua, index));
+    }
 };
 
 /** Pushes a typed method's result or an argument of a call into Lua. */
@@ -61,38 +93,38 @@ struct ValuePusher
 template <>
 struct ValuePusher<float>
 {
-    static void push(LuaState* luastate, float value) { luastate->pushNumber(value); }
+    static void push(lua_State* lua, float value) { lua_pushnumber(lua, value); }
 };
 
 template <>
 struct ValuePusher<bool>
 {
-    static void push(LuaState* luastate, bool value) { luastate->pushBoolean(value); }
+    static void push(lua_State* lua, bool value) { lua_pushboolean(lua, value ? 1 : 0); }
 };
 
 template <>
 struct ValuePusher<std::string>
 {
-    static void push(LuaState* luastate, std::string const& value) { luastate->pushString(value); }
+    static void push(lua_State* lua, std::string const& value) { lua_pushlstring(lua, value.data(), value.size()); }
 };
 
 template <>
 struct ValuePusher<char const*>
 {
-    static void push(LuaState* luastate, char const* value) { luastate->pushString(value); }
+    static void push(lua_State* lua, char const* value) { lua_pushstring(lua, value); }
 };
 
 template <>
 struct ValuePusher<LuaTable>
 {
-    static void push(LuaState* luastate, LuaTable const& value) { LuaState::pushTable(luastate->lua(), &value); }
+    static void push(lua_State* lua, LuaTable const& value) { LuaState::pushTable(lua, &value); }
 };
 
 /** Pushes one value of any supported type; string literals count as strings. */
 template <class T>
-void pushValue(LuaState* luastate, T const& value)
+void pushValue(lua_State* lua, T const& value)
 {
-    ValuePusher<std::decay_t<T const>>::push(luastate, value);
+    ValuePusher<std::decay_t<T const>>::push(lua, value);
 }
 
 template <class F>
@@ -115,17 +147,18 @@ struct MethodTraits<R (T::*)(A...) const> : MethodTraits<R (T::*)(A...)>
  * left to right, so the first mismatch is the one reported) and calls the method.
  */
 template <class T, class F, class... A, size_t... I>
-decltype(auto) invokeMethod([[maybe_unused]] LuaState* luastate, T* obj, F method, std::tuple<A...>*, std::index_sequence<I...>)
+decltype(auto) invokeMethod([[maybe_unused]] lua_State* lua, [[maybe_unused]] LuaState* luastate, T* obj, F method,
+                            std::tuple<A...>*, std::index_sequence<I...>)
 {
-    [[maybe_unused]] std::tuple<A...> args{ArgumentReader<A>::read(luastate, static_cast<int>(I) + 1)...};
+    [[maybe_unused]] std::tuple<A...> args{ArgumentReader<A>::read(lua, luastate, static_cast<int>(I) + 1)...};
     return (obj->*method)(std::get<I>(args)...);
 }
 
 template <class T, class F>
-decltype(auto) invokeMethod(LuaState* luastate, T* obj, F method)
+decltype(auto) invokeMethod(lua_State* lua, LuaState* luastate, T* obj, F method)
 {
     using Arguments = typename MethodTraits<F>::Arguments;
-    return invokeMethod(luastate, obj, method, static_cast<Arguments*>(nullptr),
+    return invokeMethod(lua, luastate, obj, method, static_cast<Arguments*>(nullptr),
                         std::make_index_sequence<std::tuple_size<Arguments>::value>());
 }
 } // namespace detail
