@@ -19,6 +19,12 @@ std::uint32_t loadLE(std::uint8_t const* p)
         std::memcpy(&v, p, 4);
         return v;
     }
+    if constexpr (N == 2)
+    {
+        std::uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
 #endif
     std::uint32_t v = p[0];
     if constexpr (N > 1)
@@ -34,9 +40,16 @@ template <int N>
 void storeLE(std::uint8_t* p, std::uint32_t v)
 {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if constexpr (N == 4 || N == 2)
+    if constexpr (N == 4)
     {
-        std::memcpy(p, &v, N);
+        std::memcpy(p, &v, 4);
+        return;
+    }
+    if constexpr (N == 2)
+    {
+        // Narrowed first: the vectoriser cannot take two bytes out of a wider value.
+        std::uint16_t const w = static_cast<std::uint16_t>(v);
+        std::memcpy(p, &w, 2);
         return;
     }
 #endif

@@ -1,8 +1,10 @@
 #include <gr/detail/RowConverter.h>
 #include <lang/Assert.h>
 #include "FormatTables.h"
+#include "ChannelMasks.h"
 #include "HalfFloat.h"
 #include "LittleEndian.h"
+#include "PackedPixels.h"
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -15,25 +17,6 @@ namespace
 {
 // Pixels converted per pass of the generic loop; even, so every pass of a 4-bit row starts on a byte.
 int const CHUNK = 64;
-
-int lowestBit(std::uint32_t mask)
-{
-    int n = 0;
-    while (mask != 0 && (mask & 1u) == 0)
-    {
-        mask >>= 1;
-        ++n;
-    }
-    return n;
-}
-
-int bitCount(std::uint32_t mask)
-{
-    int n = 0;
-    for (; mask != 0; mask &= mask - 1)
-        ++n;
-    return n;
-}
 
 int paletteEntries(SurfaceFormat const& fmt)
 {
@@ -171,7 +154,7 @@ RowConverter::RowConverter(SurfaceFormat const& dstfmt, SurfaceFormat const& dst
     initGeneric(dstfmt, dstpalfmt, dstpal, srcfmt, srcpalfmt, srcpal);
     if (paths == GENERIC_ONLY)
         return;
-    if (initSwizzle(dstfmt, srcfmt))
+    if (initSwizzle(dstfmt, srcfmt) || initPacked(dstfmt, srcfmt))
         m_kind = KIND_SWIZZLE;
     else if (initDirect(dstfmt, srcfmt))
         m_kind = KIND_DIRECT;
@@ -284,6 +267,21 @@ bool RowConverter::initSwizzle(SurfaceFormat const& dstfmt, SurfaceFormat const&
         }
     }
     return false;
+}
+
+bool RowConverter::initPacked(SurfaceFormat const& dstfmt, SurfaceFormat const& srcfmt)
+{
+    if (!plainInteger(dstfmt) || !plainInteger(srcfmt))
+        return false;
+    std::uint32_t srcMasks[4];
+    std::uint32_t dstMasks[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        srcMasks[c] = m_read[c].mask;
+        dstMasks[c] = m_write[c].mask;
+    }
+    m_swizzle = packedConversion(m_srcBits / 8, srcMasks, m_dstBits / 8, dstMasks);
+    return m_swizzle != nullptr;
 }
 
 void RowConverter::initLookup(SurfaceFormat const& dstfmt, SurfaceFormat const& srcpalfmt, void const* srcpal)

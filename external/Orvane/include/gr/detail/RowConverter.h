@@ -70,7 +70,8 @@ private:
     // Nearest-entry search of a paletted destination: each entry's four 8-bit channels.
     std::vector<std::uint8_t> m_searchPalette;
 
-    // Byte formats whose conversion is one of the common reorderings, compiled for it.
+    // A pair of formats compiled for: byte formats in one of the common reorderings, or a
+    // 16-bit format to or from a 32-bit one.
     void (*m_swizzle)(std::uint8_t* dst, std::uint8_t const* src, int count) = nullptr;
 
     // Integer to integer: each source channel's value selects its bits of the destination
@@ -87,6 +88,7 @@ private:
                      SurfaceFormat const& srcfmt, SurfaceFormat const& srcpalfmt, void const* srcpal);
     bool initDirect(SurfaceFormat const& dstfmt, SurfaceFormat const& srcfmt);
     bool initSwizzle(SurfaceFormat const& dstfmt, SurfaceFormat const& srcfmt);
+    bool initPacked(SurfaceFormat const& dstfmt, SurfaceFormat const& srcfmt);
     void initLookup(SurfaceFormat const& dstfmt, SurfaceFormat const& srcpalfmt, void const* srcpal);
 
     void convertGeneric(std::uint8_t* dst, std::uint8_t const* src, int count) const;
