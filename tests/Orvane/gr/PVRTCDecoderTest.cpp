@@ -212,6 +212,31 @@ TEST(PVRTCDecoder, RectangleConversionUsesTheFormatsBitsPerPixel)
     }
 }
 
+// Random words hit every mode, colour kind and modulation code together; the sums were taken
+// from the word-by-word decoder, so any faster decoding must give the same pixels.
+TEST(PVRTCDecoder, RandomImagesDecodeToKnownPixels)
+{
+    struct Case
+    {
+        int twoBits, width, height;
+        std::uint64_t fnv1a;
+    } const cases[] = {
+        {0, 8, 8, 7028331729207907095ull},    {0, 32, 16, 13679449124261022582ull},
+        {0, 16, 64, 4901528324117479041ull},  {0, 128, 128, 9998831072802603839ull},
+        {1, 16, 8, 1111007103368449290ull},   {1, 32, 16, 10452475917335233952ull},
+        {1, 16, 64, 488589022474409560ull},   {1, 128, 128, 17587690875640951038ull},
+    };
+    for (Case const& c : cases)
+    {
+        std::mt19937 random(static_cast<unsigned>(c.width * 1000 + c.height * 10 + c.twoBits));
+        Bytes const data = grtest::randomBytes(static_cast<std::size_t>(c.width * c.height * (c.twoBits ? 2 : 4) / 8), random);
+        std::uint64_t hash = 14695981039346656037ull;
+        for (std::uint8_t b : decode(data, c.twoBits, c.width, c.height))
+            hash = (hash ^ b) * 1099511628211ull;
+        EXPECT_EQ(hash, c.fnv1a) << c.twoBits << " " << c.width << "x" << c.height;
+    }
+}
+
 TEST(PVRTCDecoderDeathTest, GridMustBeWholePowersOfTwo)
 {
     Bytes data(1024);
