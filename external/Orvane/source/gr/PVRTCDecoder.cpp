@@ -70,6 +70,124 @@ void interpolate(PVRTCColour const& P, PVRTCColour const& Q, PVRTCColour const& 
     }
 }
 
+// A 4 bpp word unpacked once for the four areas it takes part in: colours A and B (red,
+// green, blue, alpha each) and each pixel's modulation in eighths, rows top first.
+struct Unpacked4
+{
+    int colour[8];
+    std::uint8_t modulation[16];
+};
+
+void unpackRow4(std::uint8_t const* data, std::vector<unsigned int> const& columns, unsigned int rowBits,
+                std::vector<Unpacked4>& row)
+{
+    static std::uint8_t const standard[4] = {0, 3, 5, 8};
+    static std::uint8_t const punchThrough[4] = {0, 4, 14, 8};
+    for (std::size_t x = 0; x < row.size(); ++x)
+    {
+        PVRTCWord const word = readWord(data, columns[x] | rowBits);
+        Unpacked4& u = row[x];
+        PVRTCColour const a = getColourA(word.colourData);
+        PVRTCColour const b = getColourB(word.colourData);
+        int const colour[8] = {a.red, a.green, a.blue, a.alpha, b.red, b.green, b.blue, b.alpha};
+        std::memcpy(u.colour, colour, sizeof(colour));
+        std::uint8_t const* codes = (word.colourData & 1) ? punchThrough : standard;
+        unsigned int bits = word.modulationData;
+        for (int i = 0; i < 16; ++i, bits >>= 2)
+            u.modulation[i] = codes[bits & 3];
+    }
+}
+
+// The area between the centres of P (top left), Q, R and S (bottom right), as the word-by-word
+// decoder computes it: each colour channel interpolated from the four words' ones (the closed
+// form of interpolate<4>'s steps), then A and B blended by the pixel's modulation. Writes the
+// area's 16 pixels, rows top first. The eight channels (A's red, green, blue, alpha, then B's)
+// are stepped together in 16 bits, which every value fits, so the lane loops vectorise.
+void decodeArea4(Unpacked4 const& P, Unpacked4 const& Q, Unpacked4 const& R, Unpacked4 const& S,
+                 std::uint32_t pixels[16])
+{
+    std::int16_t base[8], dx[8], dy[8], dxy[8];
+    for (int c = 0; c < 8; ++c)
+    {
+        base[c] = static_cast<std::int16_t>(16 * P.colour[c]);
+        dx[c] = static_cast<std::int16_t>(4 * (Q.colour[c] - P.colour[c]));
+        dy[c] = static_cast<std::int16_t>(4 * (R.colour[c] - P.colour[c]));
+        dxy[c] = static_cast<std::int16_t>(P.colour[c] - Q.colour[c] - R.colour[c] + S.colour[c]);
+    }
+    // Colour sums widen 5 bits to 8, alpha sums 4 bits.
+    static std::int16_t const alphaLane[8] = {0, 0, 0, -1, 0, 0, 0, -1};
+    for (int y = 0; y < 4; ++y)
+    {
+        // The area's pixel (x, y) is pixel (x + 2, y + 2) of the 2 by 2 group of words.
+        std::uint8_t const* left = (y < 2 ? P : R).modulation + ((y + 2) & 3) * 4;
+        std::uint8_t const* right = (y < 2 ? Q : S).modulation + ((y + 2) & 3) * 4;
+        std::uint8_t const codes[4] = {left[2], left[3], right[0], right[1]};
+        std::int16_t sum[8], step[8];
+        for (int c = 0; c < 8; ++c)
+        {
+            sum[c] = static_cast<std::int16_t>(base[c] + y * dy[c]);
+            step[c] = static_cast<std::int16_t>(dx[c] + y * dxy[c]);
+        }
+        for (int x = 0; x < 4; ++x)
+        {
+            std::int16_t wide[8];
+            for (int c = 0; c < 8; ++c)
+            {
+                std::int16_t const colour = static_cast<std::int16_t>((sum[c] >> 6) + (sum[c] >> 1));
+                std::int16_t const alpha = static_cast<std::int16_t>((sum[c] >> 4) + sum[c]);
+                wide[c] = static_cast<std::int16_t>((colour & ~alphaLane[c]) | (alpha & alphaLane[c]));
+                sum[c] = static_cast<std::int16_t>(sum[c] + step[c]);
+            }
+            // 14 is 4 with alpha punched through.
+            bool const punch = codes[x] >= 10;
+            int const m = punch ? codes[x] - 10 : codes[x];
+            std::int16_t weighted[8];
+            for (int c = 0; c < 8; ++c)
+                weighted[c] = static_cast<std::int16_t>(wide[c] * (c < 4 ? 8 - m : m));
+            std::uint32_t pixel = 0;
+            for (int c = 0; c < 4; ++c)
+                pixel |= static_cast<std::uint32_t>(((weighted[c] + weighted[c + 4]) >> 3) & 0xFF) << (8 * c);
+            pixels[y * 4 + x] = punch ? pixel & 0x00FFFFFFu : pixel;
+        }
+    }
+}
+
+// 4 bpp, a row of words at a time: each row is unpacked once and serves as the lower row of
+// one pass and the upper row of the next (the first row also as the lower row of the last).
+void decode4(std::uint8_t const* data, unsigned int width, unsigned int height, std::vector<unsigned int> const& columns,
+             std::vector<unsigned int> const& rowBits, std::uint8_t* out)
+{
+    unsigned int const XSize = static_cast<unsigned int>(columns.size());
+    unsigned int const YSize = static_cast<unsigned int>(rowBits.size());
+    std::vector<Unpacked4> first(XSize);
+    std::vector<Unpacked4> upper(XSize);
+    std::vector<Unpacked4> lower(XSize);
+    unpackRow4(data, columns, rowBits[0], first);
+    for (unsigned int by = 0; by < YSize; ++by)
+    {
+        unsigned int const y1 = (by + 1) & (YSize - 1);
+        std::vector<Unpacked4> const& top = by == 0 ? first : upper;
+        if (y1 != 0)
+            unpackRow4(data, columns, rowBits[y1], lower);
+        std::vector<Unpacked4> const& bottom = y1 == 0 ? first : lower;
+        std::uint8_t* rows[4];
+        for (unsigned int y = 0; y < 4; ++y)
+            rows[y] = out + static_cast<std::size_t>((by * 4 + 2 + y) & (height - 1)) * width * 4;
+        std::uint32_t pixels[16];
+        for (unsigned int bx = 0; bx < XSize; ++bx)
+        {
+            unsigned int const x1 = (bx + 1) & (XSize - 1);
+            decodeArea4(top[bx], top[x1], bottom[bx], bottom[x1], pixels);
+            // The last area's right half wraps round to the left edge.
+            unsigned int const px = bx * 4 + 2;
+            for (unsigned int y = 0; y < 4; ++y)
+                for (unsigned int x = 0; x < 4; ++x)
+                    detail::storeLE<4>(rows[y] + ((px + x) & (width - 1)) * 4, pixels[y * 4 + x]);
+        }
+        upper.swap(lower);
+    }
+}
+
 void decode(std::uint8_t const* data, int bpp, unsigned int width, unsigned int height, std::uint8_t* out)
 {
     unsigned int const wordWidth = bpp == 2 ? 8 : 4;
@@ -87,6 +205,11 @@ void decode(std::uint8_t const* data, int bpp, unsigned int width, unsigned int 
         columns[x] = TwiddleUV(XSize, YSize, x, 0);
     for (unsigned int y = 0; y < YSize; ++y)
         rows[y] = TwiddleUV(XSize, YSize, 0, y);
+    if (bpp == 4)
+    {
+        decode4(data, width, height, columns, rows, out);
+        return;
+    }
 
     int values[16][8];
     int modes[16][8];
