@@ -20,6 +20,9 @@ namespace ORVANE_GL_NAMESPACE
  */
 void checkGL(char const* operation, char const* call);
 
+/** Reads every pending GL error flag and drops it, for paths that are already failing. */
+void discardGLErrors();
+
 /** "GL_INVALID_ENUM", "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT", ...; "unknown" for other codes. */
 char const* glCodeName(GLenum code);
 } // namespace ORVANE_GL_NAMESPACE

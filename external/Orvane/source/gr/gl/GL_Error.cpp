@@ -69,10 +69,15 @@ void checkGL(char const* operation, char const* call)
     GLenum const error = glGetError();
     if (error == GL_NO_ERROR)
         return;
+    discardGLErrors();
+    throwGLError(operation, call, error);
+}
+
+void discardGLErrors()
+{
     for (int i = 0; i < MAX_PENDING_ERRORS && glGetError() != GL_NO_ERROR; ++i)
     {
     }
-    throwGLError(operation, call, error);
 }
 } // namespace ORVANE_GL_NAMESPACE
 } // namespace gr

@@ -6,6 +6,8 @@
 #include <gr/gl/GL2_Shader_Platform.h>
 #endif
 #include <lang/Assert.h>
+#include <lang/Debug.h>
+#include <lang/Throwable.h>
 #include <cstdint>
 
 namespace gr
@@ -52,17 +54,19 @@ GLuint genBuffer()
 }
 
 // GL unbinds a deleted buffer; the cache must forget it too, or a later buffer given the same
-// name would never be bound.
-void deleteBuffer(GLuint& name)
+// name would never be bound. Returns whether there was a buffer to delete.
+bool deleteBuffer(GLuint& name)
 {
     if (name == 0)
-        return;
+        return false;
     if (GL_State::sm_current.m_arrayBuffer == name)
         GL_State::sm_current.m_arrayBuffer = 0;
     if (GL_State::sm_current.m_elementArrayBuffer == name)
         GL_State::sm_current.m_elementArrayBuffer = 0;
-    glDeleteBuffers(1, &name);
+    GLuint const deleted = name;
     name = 0;
+    glDeleteBuffers(1, &deleted);
+    return true;
 }
 
 #if ORVANE_GLES == 1
@@ -98,7 +102,14 @@ GL_Primitive::GL_Primitive(GL_Context* context, PrimType type, VertexFormat cons
 GL_Primitive::~GL_Primitive()
 {
     // The base destructor frees the block, but can no longer reach this class's buffers.
-    deleteBuffers();
+    try
+    {
+        deleteBuffers();
+    }
+    catch (lang::Throwable const& e)
+    {
+        lang::Debug::printf("Freeing a primitive's buffers failed: %s\n", e.getMessage().format().c_str());
+    }
 }
 
 void GL_Primitive::allocate(VertexFormat const& vf, int vertices, int indices)
@@ -129,9 +140,12 @@ void GL_Primitive::deallocate()
 
 void GL_Primitive::deleteBuffers()
 {
-    deleteBuffer(m_ibuffer);
+    // Every buffer goes, and one check after them reports a failure of any.
+    bool deleted = deleteBuffer(m_ibuffer);
     for (GLuint& name : m_vbuffers)
-        deleteBuffer(name);
+        deleted = deleteBuffer(name) || deleted;
+    if (deleted)
+        checkGL("deallocate", "glDeleteBuffers");
 }
 
 void GL_Primitive::lock(LockType type)

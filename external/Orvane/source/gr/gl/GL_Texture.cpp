@@ -30,10 +30,12 @@ void setWrap(GLint mode)
 
 // Puts back the framebuffer and renderbuffer that were bound when a render target was made,
 // so that making one in the middle of drawing does not take the drawing away from its target.
+// restore() does it checked; unless it got through, the destructor puts them back once more,
+// as well as GL lets, for a failure already on its way out.
 class FramebufferBindings
 {
 public:
-    FramebufferBindings() : m_framebuffer(0), m_renderbuffer(0)
+    FramebufferBindings() : m_framebuffer(0), m_renderbuffer(0), m_restored(false)
     {
         glGetIntegerv(fbo::FRAMEBUFFER_BINDING, &m_framebuffer);
         glGetIntegerv(fbo::RENDERBUFFER_BINDING, &m_renderbuffer);
@@ -42,8 +44,21 @@ public:
 
     ~FramebufferBindings()
     {
+        if (m_restored)
+            return;
         fbo::bindRenderbuffer(fbo::RENDERBUFFER, static_cast<GLuint>(m_renderbuffer));
         fbo::bindFramebuffer(fbo::FRAMEBUFFER, static_cast<GLuint>(m_framebuffer));
+        // The failure under way is the one to report, not one of these.
+        discardGLErrors();
+    }
+
+    void restore()
+    {
+        fbo::bindRenderbuffer(fbo::RENDERBUFFER, static_cast<GLuint>(m_renderbuffer));
+        checkGL("allocate", "glBindRenderbuffer");
+        fbo::bindFramebuffer(fbo::FRAMEBUFFER, static_cast<GLuint>(m_framebuffer));
+        checkGL("allocate", "glBindFramebuffer");
+        m_restored = true;
     }
 
     FramebufferBindings(FramebufferBindings const&) = delete;
@@ -52,6 +67,7 @@ public:
 private:
     GLint m_framebuffer;
     GLint m_renderbuffer;
+    bool m_restored;
 };
 
 // Clears the flag however the replay ends.
@@ -163,7 +179,7 @@ void GL_Texture::createLevels(int mipcount, GLenum type, GLenum glformat)
 
 void GL_Texture::createFramebuffer()
 {
-    FramebufferBindings const restore;
+    FramebufferBindings bindings;
     fbo::genFramebuffers(1, &m_frameBuffer);
     checkGL("allocate", "glGenFramebuffers");
     fbo::bindFramebuffer(fbo::FRAMEBUFFER, m_frameBuffer);
@@ -198,6 +214,7 @@ void GL_Texture::createFramebuffer()
     if (scissored)
         GL_State::enable(GL_SCISSOR_TEST);
     GL_State::depthMask(false);
+    bindings.restore();
 }
 
 void GL_Texture::unbindActiveUnit()
