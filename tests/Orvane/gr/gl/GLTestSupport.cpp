@@ -1,6 +1,7 @@
 #include "GLTestSupport.h"
 #include <io/detail/Roots.h>
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,18 @@ namespace
 {
 #if ORVANE_GLES == 1
 host::GLContext::Api const API = host::GLContext::API_GLES1;
+char const* const VERSION = "OpenGL ES-CM 1.1";
 #else
 host::GLContext::Api const API = host::GLContext::API_GLES2;
+char const* const VERSION = "OpenGL ES 2.0";
+
+// Mesa answers a 2.0 request with its newest version unless told otherwise, and a test must see
+// only what a 2.0 device offers. Set at load, before any context or driver thread; a version
+// the caller set wins.
+struct Gles2Version
+{
+    Gles2Version() { ::setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0); }
+} const gles2Version;
 #endif
 
 // Names are handed out from 1 up in a fresh context; no test makes this many objects.
@@ -179,6 +190,8 @@ void GLTest::openGL(int width, int height)
     m_gl = host::GLContext::create(API, host::GLContext::COLOUR_RGBA8, true);
     ASSERT_TRUE(m_gl) << "no GL context";
     ASSERT_TRUE(m_gl->resize(width, height));
+    std::string const version = reinterpret_cast<char const*>(glGetString(GL_VERSION));
+    ASSERT_EQ(version.substr(0, std::strlen(VERSION)), VERSION);
     GL_State::reset();
     m_context = static_cast<GL_Context*>(GL_createContext(width, height, gr::Context::ORIENTATION_PORTRAIT, nullptr));
 }
