@@ -15,9 +15,12 @@ public:
     enum { BUFFER_SIZE = 500 };
 
     PathName();
-    /** @exception IOException when the path and its parts do not fit the buffer. */
+    /**
+     * @exception IOException when the path and its parts do not fit the buffer, or the path
+     * holds a zero byte.
+     */
     explicit PathName(std::string const& path);
-    /** Joins a directory and a name, then normalises. */
+    /** Joins a directory and a name, then normalises. @exception IOException as above. */
     PathName(std::string const& dir, std::string const& name);
     PathName(PathName const& other);
     PathName& operator=(PathName const& other);

@@ -16,6 +16,18 @@ namespace
     lang::throwError(IOException(lang::Format("Path name too long: {0}", text)));
 }
 
+// A C path ends at its first zero byte: a name holding one would open another file.
+void checkNoZeroByte(std::string const& text)
+{
+    size_t const zero = text.find('\0');
+    if (zero == std::string::npos)
+        return;
+    std::string shown = text;
+    for (size_t at = zero; at != std::string::npos; at = shown.find('\0', at + 2))
+        shown.replace(at, 1, "\\0");
+    lang::throwError(IOException(lang::Format("Path name holds a zero byte: {0}", shown)));
+}
+
 // Removes "./" components and folds "x/../"; stops at a leading "..".
 int normalise(char* s, int len)
 {
@@ -62,11 +74,14 @@ PathName::PathName()
 
 PathName::PathName(std::string const& path)
 {
+    checkNoZeroByte(path);
     parse(path.c_str(), nullptr);
 }
 
 PathName::PathName(std::string const& dir, std::string const& name)
 {
+    checkNoZeroByte(dir);
+    checkNoZeroByte(name);
     parse(dir.c_str(), name.c_str());
 }
 

@@ -2,7 +2,8 @@
 #include <io/IOException.h>
 #include <io/PathName.h>
 #include <lang/throwError.h>
-#include <cstring>
+#include <algorithm>
+#include <vector>
 
 namespace io
 {
@@ -22,26 +23,45 @@ std::string& appdataRoot()
     return root;
 }
 
-bool climbsAboveStart(char const* path)
+// A path as the file system resolves it, links aside: whether it starts at '/', how many ".."
+// of a relative path climb above its start, and the components left.
+struct Resolved
 {
-    int depth = 0;
-    for (char const* p = path; *p;)
+    bool absolute;
+    int ups;
+    std::vector<std::string> parts;
+};
+
+Resolved resolve(std::string const& path)
+{
+    Resolved resolved{!path.empty() && path[0] == '/', 0, {}};
+    size_t start = 0;
+    while (start <= path.size())
     {
-        size_t const length = std::strcspn(p, "/");
-        if (length == 2 && p[0] == '.' && p[1] == '.')
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string const part = path.substr(start, end - start);
+        if (part == "..")
         {
-            if (--depth < 0)
-                return true;
+            if (!resolved.parts.empty())
+                resolved.parts.pop_back();
+            else if (!resolved.absolute)
+                ++resolved.ups;
         }
-        else if (length > 0 && !(length == 1 && p[0] == '.'))
+        else if (!part.empty() && part != ".")
         {
-            ++depth;
+            resolved.parts.push_back(part);
         }
-        p += length;
-        if (*p)
-            ++p;
+        start = end + 1;
     }
-    return false;
+    return resolved;
+}
+
+bool isWithin(Resolved const& path, Resolved const& root)
+{
+    return path.absolute == root.absolute && path.ups == root.ups && path.parts.size() >= root.parts.size() &&
+           std::equal(root.parts.begin(), root.parts.end(), path.parts.begin());
 }
 } // namespace
 
@@ -70,12 +90,12 @@ std::string rootedPath(std::string const& root, std::string const& name)
     std::string local = name;
     if (!local.empty() && local[0] == '/')
         local.erase(0, 1);
-    // Names come from scripts and data files: one that climbs out of its root is refused.
-    // Normalisation leaves some ".." unfolded (after an empty component, "a//../.."), so
-    // the depth is counted the way the file system resolves the components.
-    if (climbsAboveStart(PathName(local).toString()))
+    // Names come from scripts and data files: one that climbs out of its root is refused, and so
+    // is one that joins into a path elsewhere (".//x" normalises to "/x" below the root ".").
+    std::string const joined = PathName(root, local).toString();
+    if (resolve(PathName(local).toString()).ups > 0 || !isWithin(resolve(joined), resolve(PathName(root).toString())))
         lang::throwError(IOException(lang::Format("Path {0} is outside of {1}", name, root)));
-    return PathName(root, local).toString();
+    return joined;
 }
 } // namespace detail
 } // namespace io
