@@ -6,9 +6,10 @@
 namespace io
 {
 /**
- * Writes a file below the app-data root through "<name>.tmp", which replaces the file only
- * when everything was written, flushed to storage and closed. A failed save leaves the
- * previous file as it was.
+ * Writes a file below the app-data root through a temporary file of its own beside it
+ * ("<name>.tmp.XXXXXX"), which replaces the file only when everything was written, flushed to
+ * storage and closed; the folder is then synced, so the new file survives a power cut. A
+ * failed or abandoned save leaves the previous file as it was.
  */
 class AppDataOutputStream : public OutputStream
 {
@@ -19,12 +20,17 @@ public:
      * that climbs above the root.
      */
     explicit AppDataOutputStream(std::string const& name);
-    /** Commits as close() does; a failure is logged, and the old file stays. */
+    /**
+     * Commits as close() does; a failure is logged, and the old file stays. Destroyed without
+     * close() while an exception unwinds (one that was not yet in flight when the stream was
+     * made), the stream was left half way: it discards what it wrote, logs that, and the old
+     * file stays.
+     */
     ~AppDataOutputStream() override;
 
     /** @exception IOException "Failed to write {1} bytes to {0}" */
     void write(void const* data, int size) override;
-    /** The target path (without ".tmp"). */
+    /** The target path (not the temporary file's). */
     std::string toString() const override;
 
     /**

@@ -1,6 +1,7 @@
 #include <host/UserDefaults.h>
 #include <lang/Exception.h>
 #include <lang/Ptr.h>
+#include <SyncRecorder.h>
 #include <TempDir.h>
 #include <Throws.h>
 #include <gtest/gtest.h>
@@ -59,6 +60,17 @@ TEST_F(UserDefaultsFile, ValuesSurviveAWriteAndAFreshRead)
     again->remove("locale");
     again->synchronize();
     EXPECT_FALSE(open()->contains("locale"));
+}
+
+TEST_F(UserDefaultsFile, AWriteSyncsTheFileAndThenItsFolder)
+{
+    // Without the folder synced, the renamed file may be gone after a power cut.
+    testsupport::SyncRecorder syncs;
+    lang::Ptr<UserDefaults> defaults = open();
+    defaults->setBool("notifications", true);
+    defaults->synchronize();
+    EXPECT_TRUE(syncs.synced(m_path));
+    EXPECT_TRUE(syncs.synced(m_dir.file("state")));
 }
 
 TEST_F(UserDefaultsFile, ReadsEditsMadeOutsideOnSynchronize)

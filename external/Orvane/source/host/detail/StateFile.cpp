@@ -25,6 +25,17 @@ std::string folderOf(std::string const& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash ? slash : 1);
 }
 
+// A rename or link is durable only once the folder that holds the name is synced too; the new
+// contents are in place already, so a failure here only means they may not survive a power cut.
+void syncFolderOf(std::string const& path)
+{
+    int const fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // A synced temporary file beside the target, holding the contents; its path is returned.
 std::string writeTemporary(std::string const& path, std::string const& contents)
 {
@@ -120,6 +131,7 @@ void replaceFile(std::string const& path, std::string const& contents)
         ::unlink(temp.c_str());
         fail("replace", path, err);
     }
+    syncFolderOf(path);
 }
 
 bool createFileOnce(std::string const& path, std::string const& contents)
@@ -130,7 +142,10 @@ bool createFileOnce(std::string const& path, std::string const& contents)
     int const err = errno;
     ::unlink(temp.c_str());
     if (result == 0)
+    {
+        syncFolderOf(path);
         return true;
+    }
     if (err == EEXIST)
         return false;
     fail("create", path, err);
