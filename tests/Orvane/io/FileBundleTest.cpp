@@ -1,9 +1,17 @@
+#include <io/BundleInputStream.h>
 #include <io/ByteArrayInputStream.h>
 #include <io/DataCorruptedException.h>
 #include <io/FileBundle.h>
+#include <io/IOException.h>
+#include <io/detail/Roots.h>
+#include <TempDir.h>
 #include <Throws.h>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <climits>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using testsupport::thrownMessage;
 
@@ -77,5 +85,51 @@ TEST(FileBundle, CorruptIndexesThrowAndAddNothing)
             << "index \"" << text << "\"";
         EXPECT_EQ(bundle.files().size(), 1u) << "index \"" << text << "\"";
     }
+}
+// Holds a small index but claims the most bytes a stream can have left.
+class OverclaimingStream : public io::InputStream
+{
+public:
+    explicit OverclaimingStream(std::string const& text)
+        : io::InputStream(lang::Ptr<io::InputStream>()), m_data(text.data(), static_cast<int>(text.size()))
+    {
+    }
+
+    int read(void* data, int size) override { return m_data.read(data, size); }
+    int skip(int n) override { return m_data.skip(n); }
+    int seek(int offset, SeekMode mode) override { return m_data.seek(offset, mode); }
+    int available() const override { return INT_MAX; }
+    std::string toString() const override { return "OverclaimingStream"; }
+
+private:
+    io::ByteArrayInputStream m_data;
+};
+
+long peakMemoryKiB()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(FileBundle, AStreamClaimingMoreThanItHoldsCostsOnlyWhatItHolds)
+{
+    long const before = peakMemoryKiB();
+    io::FileBundle bundle;
+    OverclaimingStream in("a.pak,x.png,0,1\n");
+    bundle.parseIndex(in, "data");
+    EXPECT_EQ(bundle.files().size(), 1u);
+    // A buffer of the claimed size would have been filled: 2 GiB more at the peak.
+    EXPECT_LT(peakMemoryKiB() - before, 256L << 10);
+}
+
+TEST(FileBundle, AnIndexThatIsAFolderFailsAsItOpens)
+{
+    testsupport::TempDir bundle;
+    ::mkdir(bundle.file("bundleIndex.idx").c_str(), 0755);
+    io::detail::setBundlePath(bundle.path());
+    EXPECT_EQ(thrownMessage<io::IOException>([] { io::BundleInputStream in("bundleIndex.idx"); }),
+              "Failed to open " + bundle.file("bundleIndex.idx") + " with errno " + std::to_string(EISDIR));
+    io::detail::setBundlePath(".");
 }
 } // namespace

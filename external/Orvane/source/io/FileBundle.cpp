@@ -15,6 +15,8 @@ namespace io
 {
 namespace
 {
+size_t const MAX_RESERVE = 1 << 20;
+
 [[noreturn]] void corrupted()
 {
     lang::throwError(DataCorruptedException(lang::Format("FileBundle corrupted")));
@@ -52,9 +54,19 @@ FileBundle::FileBundle()
 
 void FileBundle::parseIndex(InputStream& in, std::string const& baseDir)
 {
-    int const size = std::max(in.available(), 0);
-    std::vector<char> text(static_cast<size_t>(size) + 1, 0);
-    text[static_cast<size_t>(readUpTo(in, text.data(), size))] = 0;
+    // Grown as the bytes arrive, so a stream that claims more than it holds costs nothing.
+    size_t const size = static_cast<size_t>(std::max(in.available(), 0));
+    std::vector<char> text;
+    text.reserve(std::min(size, MAX_RESERVE) + 1);
+    char piece[4096];
+    while (text.size() < size)
+    {
+        int const n = readUpTo(in, piece, static_cast<int>(std::min(sizeof(piece), size - text.size())));
+        if (n <= 0)
+            break;
+        text.insert(text.end(), piece, piece + n);
+    }
+    text.push_back(0);
 
     std::vector<std::string> const f = fields(text.data());
     if (f.empty() || f.size() % 4 != 0)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace io
 {
@@ -19,7 +20,20 @@ public:
     {
         m_fh = std::fopen(m_path.c_str(), "rb");
         if (!m_fh)
-            lang::throwError(IOException(lang::Format("Failed to open {0} with errno {1}", detail::shortPath(m_path), errno)));
+            fail(errno);
+        // A folder opens here, then reads as an error and seeks to a made-up size.
+        struct stat info;
+        if (::fstat(fileno(m_fh), &info) == 0 && S_ISDIR(info.st_mode))
+        {
+            std::fclose(m_fh);
+            m_fh = nullptr;
+            fail(EISDIR);
+        }
+    }
+
+    [[noreturn]] void fail(int err) const
+    {
+        lang::throwError(IOException(lang::Format("Failed to open {0} with errno {1}", detail::shortPath(m_path), err)));
     }
 
     ~Impl() override
