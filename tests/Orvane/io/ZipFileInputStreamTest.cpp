@@ -1,11 +1,16 @@
 #include <io/ByteArrayInputStream.h>
 #include <io/FileInputStream.h>
 #include <io/IOException.h>
+#include <io/ZipFileInfoZip.h>
 #include <io/ZipFileInputStream.h>
+#include <io/ZipFile7Zip.h>
 #include <lang/Exception.h>
 #include <lang/throwError.h>
 #include <Throws.h>
 #include <gtest/gtest.h>
+#include <archive.h>
+#include <archive_entry.h>
+#include <zlib.h>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -303,6 +308,8 @@ TEST(ZipFileInputStream, FailedExtractionThrowsInsteadOfGivingAnEmptyStream)
         {"7z stored data damaged", flipped(stored7z, stored7z.find("STORED-PAYLOAD") + 3), Zip::FILEFORMAT_7Z,
          "stored.txt", 3},
         {"7z encrypted", fixture("encrypted.7z"), Zip::FILEFORMAT_7Z, "hello.txt", 4},
+        {"7z method the decoder lacks", fixture("deflate64.7z"), Zip::FILEFORMAT_7Z, "hello.txt", 4},
+        {"7z filter the decoder lacks", fixture("arm64.7z"), Zip::FILEFORMAT_7Z, "hello.txt", 4},
         {"zip stored data damaged", flipped(zip, zip.find("STORED-PAYLOAD") + 3), Zip::FILEFORMAT_ZIP, "stored.txt",
          -105},
         {"zip deflated data damaged", flipped(zip, findZipRecord(zip, "big.txt").data + 40), Zip::FILEFORMAT_ZIP,
@@ -461,5 +468,170 @@ TEST(ZipFileInputStream, StreamFailuresBecomeArchiveErrors)
     EXPECT_EQ(thrownMessage<lang::Exception>([&] { s.getEntryStream(1); }), "Error extracting big.txt. Error 8");
     sin.failIn(none, none);
     EXPECT_EQ(read(*s.getEntryStream(1)), contents().at("big.txt"));
+}
+// The archive with the coder properties at the pattern in its next header replaced, and both
+// header checksums made right again, as a crafted archive would have them.
+std::string withCoderProperties(std::string archive, std::string const& pattern, std::string const& properties)
+{
+    size_t const header = 32 + le(archive, 12, 4);
+    size_t const size = le(archive, 20, 4);
+    size_t const at = archive.find(pattern, header);
+    EXPECT_TRUE(at != std::string::npos && at + pattern.size() + properties.size() <= header + size);
+    if (at == std::string::npos)
+        return archive;
+    archive.replace(at + pattern.size(), properties.size(), properties);
+    auto crc = [&](size_t from, size_t bytes) {
+        return static_cast<uint32_t>(crc32(0, reinterpret_cast<Bytef const*>(archive.data() + from), static_cast<uInt>(bytes)));
+    };
+    putLe32(archive, 28, crc(header, size));
+    putLe32(archive, 8, crc(12, 20));
+    return archive;
+}
+
+std::string lzmaDictionary(uint32_t bytes)
+{
+    std::string props("\x5d", 1);
+    for (int i = 0; i < 4; ++i)
+        props += static_cast<char>(bytes >> (8 * i));
+    return props;
+}
+
+TEST(ZipFileInputStream, CoderMemoryBeyondWhatTheArchiveCanNeedIsRefusedAtOpen)
+{
+    // The decoder would allocate the whole dictionary while it reads the header.
+    std::string const LZMA("\x23\x03\x01\x01\x05", 5); // the packed header's coder
+    std::string const LZMA2("\x21\x21\x01", 3);         // the data's coder, in a plain header
+    struct Case
+    {
+        char const* what;
+        std::string bytes;
+        int code;
+    } const cases[] = {
+        {"packed header asking 2 GiB", withCoderProperties(fixture("stored.7z"), LZMA, lzmaDictionary(0x80000000u)), 2},
+        {"packed header asking 4 GiB", withCoderProperties(fixture("stored.7z"), LZMA, lzmaDictionary(0xFFFFFFFFu)), 2},
+        {"packed header asking 64 MiB", withCoderProperties(fixture("stored.7z"), LZMA, lzmaDictionary(64u << 20)), 0},
+        {"packed header as made", fixture("stored.7z"), 0},
+        {"data asking 4 GiB", withCoderProperties(fixture("plainheader.7z"), LZMA2, std::string(1, 40)), 2},
+        {"data asking 3 GiB", withCoderProperties(fixture("plainheader.7z"), LZMA2, std::string(1, 39)), 2},
+        {"data asking 48 MiB", withCoderProperties(fixture("plainheader.7z"), LZMA2, std::string(1, 27)), 0},
+        {"data as made", fixture("plainheader.7z"), 0},
+    };
+    for (Case const& c : cases)
+    {
+        Archive a(c.bytes);
+        if (c.code != 0)
+            EXPECT_EQ(openError(c.bytes, Zip::FILEFORMAT_7Z), "Error opening 7zip file. Error " + std::to_string(c.code))
+                << c.what;
+        else
+            EXPECT_FALSE(Zip(a.stream, Zip::FILEFORMAT_7Z).entryNames().empty()) << c.what;
+    }
+}
+
+TEST(ZipFileInputStream, ReadersRefuseAnIndexOutsideTheirEntries)
+{
+    struct Case
+    {
+        char const* fixture;
+        io::ZipFile* reader;
+        int entries;
+    } const cases[] = {
+        {"sample.zip", new io::ZipFileInfoZip, 9},
+        {"sample.7z", new io::ZipFile7Zip, 6},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.fixture);
+        std::unique_ptr<io::ZipFile> reader(c.reader);
+        Archive a(fixture(c.fixture));
+        ASSERT_EQ(reader->open(a.stream), 0);
+        std::vector<std::string> names;
+        reader->readHeader(names);
+        for (int index : {-1, -2, c.entries, c.entries + 1})
+        {
+            std::vector<char> out{'x'};
+            EXPECT_NE(reader->extract(index, out), 0) << index;
+            EXPECT_TRUE(out.empty()) << index;
+        }
+    }
+}
+
+// Counts the archive bytes read through it.
+class CountingStream : public io::InputStream
+{
+public:
+    explicit CountingStream(std::string const& bytes)
+        : io::InputStream(lang::Ptr<io::InputStream>()), m_data(bytes.data(), static_cast<int>(bytes.size())), m_read(0)
+    {
+    }
+
+    int read(void* data, int size) override
+    {
+        int const n = m_data.read(data, size);
+        m_read += static_cast<size_t>(n);
+        return n;
+    }
+    int skip(int n) override { return m_data.skip(n); }
+    int seek(int offset, SeekMode mode) override { return m_data.seek(offset, mode); }
+    int available() const override { return m_data.available(); }
+    std::string toString() const override { return "CountingStream"; }
+
+    size_t bytesRead() const { return m_read; }
+
+private:
+    io::ByteArrayInputStream m_data;
+    size_t m_read;
+};
+
+// A solid 7z archive (every file in one LZMA block) of files that do not pack much.
+std::string solidArchive(std::vector<std::string> const& files)
+{
+    std::string bytes;
+    archive* a = archive_write_new();
+    archive_write_set_format_7zip(a);
+    archive_write_set_format_option(a, "7zip", "compression", "lzma1");
+    auto write = [](archive*, void* client, void const* data, size_t n) -> la_ssize_t {
+        static_cast<std::string*>(client)->append(static_cast<char const*>(data), n);
+        return static_cast<la_ssize_t>(n);
+    };
+    archive_write_open(a, &bytes, nullptr, write, nullptr);
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, ("f" + std::to_string(i)).c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(files[i].size()));
+        archive_write_header(a, entry);
+        archive_write_data(a, files[i].data(), files[i].size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    return bytes;
+}
+
+TEST(ZipFileInputStream, ASolidBlockIsDecodedOnceForTheNamesAndTheEntriesInOrder)
+{
+    std::vector<std::string> files(8);
+    uint32_t seed = 1;
+    for (std::string& file : files)
+        for (int i = 0; i < 100000; ++i)
+        {
+            seed = seed * 1103515245u + 12345u;
+            file += static_cast<char>('a' + (seed >> 16) % 26);
+        }
+    std::string const bytes = solidArchive(files);
+    ASSERT_GT(bytes.size(), 400000u);
+
+    CountingStream in(bytes);
+    Zip zip(in, Zip::FILEFORMAT_7Z);
+    ASSERT_EQ(zip.entryNames().size(), files.size());
+    // The names come from the header at the end; none of the packed data is decoded for them.
+    EXPECT_LT(in.bytesRead(), bytes.size() / 4);
+    size_t const listed = in.bytesRead();
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(read(*zip.getEntryStream(static_cast<int>(i))), files[i]) << i;
+    // Each packed byte is read once, give or take the reader's look-ahead.
+    EXPECT_LT(in.bytesRead() - listed, bytes.size() + (256u << 10));
 }
 } // namespace

@@ -20,7 +20,10 @@ public:
 
     int open(InputStream& in) override;
     int readHeader(std::vector<std::string>& names) override;
-    /** Checks the entry's size and CRC; a failed stream read gives minizip's UNZ_ERRNO. */
+    /**
+     * Checks the entry's size and CRC; a failed stream read gives minizip's UNZ_ERRNO, an index
+     * below 0 UNZ_PARAMERROR and one past the last entry UNZ_END_OF_LIST_OF_FILE.
+     */
     int extract(int index, std::vector<char>& out) override;
 
 private:

@@ -1,6 +1,7 @@
 #include <io/ZipFile7Zip.h>
 #include <io/InputStream.h>
 #include <io/readUpTo.h>
+#include "detail/SevenZipCoderMemory.h"
 #include <archive.h>
 #include <archive_entry.h>
 #include <zlib.h>
@@ -61,13 +62,14 @@ public:
     bool m_pastEnd;
     archive* m_archive;
     int m_next; // the file index that the open handle reaches next
+    bool m_encrypted; // the entry being read is encrypted
     std::vector<unsigned char> m_buffer;
     std::vector<std::string> m_names;
     locale_t m_utf8;
 
     Impl()
         : m_in(nullptr), m_size(0), m_pos(0), m_readFailed(false), m_pastEnd(false), m_archive(nullptr), m_next(0),
-          m_buffer(64 * 1024), m_utf8(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0)))
+          m_encrypted(false), m_buffer(64 * 1024), m_utf8(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0)))
     {
     }
 
@@ -175,7 +177,8 @@ public:
         return got;
     }
 
-    // libarchive reports failures as text; these are the codes that callers know.
+    // The codes that callers know. Of libarchive's error numbers only ENOMEM is public and
+    // telling; its other failures share one private number and differ in the text.
     int errorCode() const
     {
         if (m_readFailed)
@@ -184,17 +187,22 @@ public:
             return ERROR_INPUT_EOF;
         if (!m_archive)
             return ERROR_DATA;
-        char const* text = archive_error_string(m_archive);
-        if (archive_errno(m_archive) == ENOMEM)
+        int const number = archive_errno(m_archive);
+        if (number == ENOMEM)
             return ERROR_MEM;
+        if (m_encrypted)
+            return ERROR_UNSUPPORTED;
+        char const* text = archive_error_string(m_archive);
+        if (contains(text, "Unrecognized archive format"))
+            return ERROR_NO_ARCHIVE;
         if (contains(text, "CRC"))
             return ERROR_CRC;
-        if (contains(text, "ncrypted") || contains(text, "nsupported") || contains(text, "not supported"))
+        // A method or filter the decoder lacks: "Unknown codec ID", "Unexpected codec ID".
+        if (contains(text, "codec") || contains(text, "ncrypted") || contains(text, "nsupported") ||
+            contains(text, "not supported"))
             return ERROR_UNSUPPORTED;
         if (contains(text, "Truncated") || contains(text, "Premature"))
             return ERROR_INPUT_EOF;
-        if (contains(text, "Unrecognized archive format"))
-            return ERROR_NO_ARCHIVE;
         return ERROR_DATA;
     }
 
@@ -218,18 +226,16 @@ public:
             return ERROR_INPUT_EOF;
         if (!moveTo(START_HEADER_SIZE + static_cast<int64_t>(offset)))
             return ERROR_READ;
-        uLong crc = crc32(0, nullptr, 0);
-        for (uint64_t done = 0; done < size;)
-        {
-            int const piece = static_cast<int>(std::min<uint64_t>(size - done, m_buffer.size()));
-            int const got = readRaw(m_buffer.data(), piece);
-            if (got != piece)
-                return m_readFailed ? ERROR_READ : ERROR_INPUT_EOF;
-            crc = crc32(crc, m_buffer.data(), static_cast<uInt>(got));
-            done += static_cast<uint64_t>(got);
-        }
-        if (crc != littleEndian(header + 28, 4))
+        // Within the archive, as checked above.
+        std::vector<unsigned char> next(static_cast<size_t>(size));
+        int const got = next.empty() ? 0 : readRaw(next.data(), static_cast<int>(size));
+        if (got != static_cast<int>(size))
+            return m_readFailed ? ERROR_READ : ERROR_INPUT_EOF;
+        if (crc32(crc32(0, nullptr, 0), next.data(), static_cast<uInt>(size)) != littleEndian(header + 28, 4))
             return ERROR_CRC;
+        // The decoder allocates a coder's dictionary whole as it opens the header.
+        if (detail::asksTooMuchCoderMemory(next.data(), next.size(), static_cast<uint64_t>(m_size)))
+            return ERROR_MEM;
         return RESULT_OK;
     }
 
@@ -238,6 +244,7 @@ public:
         closeArchive();
         m_readFailed = false;
         m_pastEnd = false;
+        m_encrypted = false;
         if (!moveTo(0))
             return ERROR_READ;
         m_archive = archive_read_new();
@@ -272,6 +279,7 @@ public:
     // Advances to the next entry that is not a directory.
     int nextFile(archive_entry** entry)
     {
+        m_encrypted = false;
         for (;;)
         {
             int const r = archive_read_next_header(m_archive, entry);
@@ -354,6 +362,7 @@ public:
 
     int readData(archive_entry* entry, std::vector<char>& out)
     {
+        m_encrypted = archive_entry_is_data_encrypted(entry) != 0;
         bool const sized = archive_entry_size_is_set(entry) != 0;
         int64_t const size = sized ? archive_entry_size(entry) : INT_MAX;
         if (size < 0 || size > INT_MAX)

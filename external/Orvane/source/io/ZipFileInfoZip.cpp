@@ -175,6 +175,8 @@ public:
     {
         out.clear();
         m_failed = false;
+        if (index < 0)
+            return UNZ_PARAMERROR;
         int r = unzGoToFirstFile(m_zip);
         for (int i = 0; i < index && r == UNZ_OK; ++i)
             r = unzGoToNextFile(m_zip);

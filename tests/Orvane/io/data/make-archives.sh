@@ -18,12 +18,17 @@ printf 'STORED-PAYLOAD-0123456789\n' > tree/stored.txt
 touch -d '2020-01-01 00:00:00' tree tree/* tree/*/* "tree/grüße"
 
 cd tree
-rm -f "$here/sample.zip" "$here/sample.7z" "$here/stored.7z" "$here/encrypted.7z"
+rm -f "$here/sample.zip" "$here/sample.7z" "$here/stored.7z" "$here/encrypted.7z" "$here/deflate64.7z" "$here/arm64.7z" "$here/plainheader.7z"
 zip -q -X -r "$here/sample.zip" hello.txt empty.txt dir emptydir grüße big.txt
 zip -q -X -0 "$here/sample.zip" stored.txt
 7zz a -bd -bso0 "$here/sample.7z" hello.txt empty.txt dir emptydir grüße big.txt stored.txt
 7zz a -bd -bso0 -m0=Copy "$here/stored.7z" stored.txt hello.txt
 7zz a -bd -bso0 -psecret -mhe=off "$here/encrypted.7z" hello.txt
+# A method and a filter that the decoder lacks.
+7zz a -bd -bso0 -m0=Deflate64 "$here/deflate64.7z" hello.txt
+7zz a -bd -bso0 -mf=ARM64 "$here/arm64.7z" hello.txt
+# A header left unpacked, so that its coders lie open.
+7zz a -bd -bso0 -mhc=off "$here/plainheader.7z" hello.txt
 rm -f "$here/dirs.7z"
 7zz a -bd -bso0 "$here/dirs.7z" emptydir
 
