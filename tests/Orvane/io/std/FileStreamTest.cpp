@@ -5,6 +5,7 @@
 #include <io/FileOutputStream.h>
 #include <io/IOException.h>
 #include <io/detail/Roots.h>
+#include <SyncRecorder.h>
 #include <TempDir.h>
 #include <Throws.h>
 #include <cerrno>
@@ -12,6 +13,10 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
 
 using testsupport::TempDir;
 using testsupport::thrownMessage;
@@ -80,12 +85,24 @@ TEST(FileInputStream, OpenFailureNamesTheShortenedPath)
               "Failed to open ... " + longName.substr(76) + " with errno " + std::to_string(ENOENT));
 }
 
-TEST(FileInputStream, ReadingADirectoryIsAnError)
+TEST(FileInputStream, AFolderDoesNotOpen)
 {
+    // It would open, then fail every read and report a made-up size.
     TempDir dir;
-    io::FileInputStream in(dir.path());
-    char buf[4];
-    EXPECT_EQ(thrownMessage<io::IOException>([&] { in.read(buf, 4); }), "Failed to read 4 bytes from " + dir.path());
+    EXPECT_EQ(thrownMessage<io::IOException>([&] { io::FileInputStream in(dir.path()); }),
+              "Failed to open " + dir.path() + " with errno " + std::to_string(EISDIR));
+}
+
+TEST(FileStreams, ANameWithAZeroByteIsRefused)
+{
+    // Cut at the zero byte, the name would open another file.
+    TempDir dir;
+    dir.write("a.txt", "a");
+    std::string const name = dir.file(std::string("a.txt\0.png", 10));
+    std::string const message = "Path name holds a zero byte: " + dir.file("a.txt\\0.png");
+    EXPECT_EQ(thrownMessage<io::IOException>([&] { io::FileInputStream in(name); }), message);
+    EXPECT_EQ(thrownMessage<io::IOException>([&] { io::FileOutputStream out(name); }), message);
+    EXPECT_EQ(dir.read("a.txt"), "a");
 }
 
 TEST(FileOutputStream, WritesAndReportsFailures)
@@ -138,6 +155,97 @@ TEST_F(RootsFixture, RootedNamesMayNotClimbOut)
     }
 }
 
+// The working directory, for one test.
+class WorkingDirectory
+{
+public:
+    explicit WorkingDirectory(std::string const& path) : m_old(getcwd(nullptr, 0))
+    {
+        EXPECT_EQ(::chdir(path.c_str()), 0) << path;
+    }
+    ~WorkingDirectory()
+    {
+        EXPECT_EQ(::chdir(m_old), 0);
+        std::free(m_old);
+    }
+
+private:
+    char* m_old;
+};
+
+TEST(Roots, NamesStayBelowTheRootWhateverTheRoot)
+{
+    // outside/secret.txt lies beside the root, outside/root: no name may reach it.
+    TempDir outside;
+    outside.write("secret.txt", "secret");
+    ::mkdir(outside.file("root").c_str(), 0755);
+    ::mkdir(outside.file("root/data").c_str(), 0755);
+    outside.write("root/data/x.txt", "inside");
+    WorkingDirectory const cwd(outside.file("root"));
+    std::string const secret = outside.file("secret.txt").substr(1); // without its leading '/'
+
+    std::string const hostile[] = {
+        "///" + secret,  "x/..//" + secret, ".//" + secret, "././/" + secret, "//./" + secret, "x/../../secret.txt",
+        "a//..//../secret.txt", "..", "../root/../secret.txt",
+    };
+    std::string const fine[] = {"data/x.txt", "/data/x.txt", "./data/x.txt", "data/../data/x.txt", "data//x.txt"};
+    for (std::string const& root : {outside.file("root"), std::string("."), std::string("./"), std::string("")})
+    {
+        SCOPED_TRACE("root \"" + root + "\"");
+        io::detail::setBundlePath(root);
+        io::detail::setAppdataPath(root);
+        for (std::string const& name : hostile)
+        {
+            SCOPED_TRACE(name);
+            // Refused, or a path below the root that holds nothing.
+            auto readable = [&](auto open) {
+                try
+                {
+                    std::unique_ptr<io::InputStream> in(open());
+                    return readAll(*in);
+                }
+                catch (io::IOException const&)
+                {
+                    return std::string();
+                }
+            };
+            EXPECT_EQ(readable([&] { return new io::BundleInputStream(name); }), "");
+            EXPECT_EQ(readable([&] { return new io::AppDataInputStream(name); }), "");
+            try
+            {
+                io::AppDataOutputStream out(name);
+                out.write("overwritten", 11);
+                out.close();
+            }
+            catch (io::IOException const&)
+            {
+            }
+            EXPECT_EQ(outside.read("secret.txt"), "secret");
+            std::vector<std::string> const beside = {"root", "secret.txt"};
+            EXPECT_EQ(outside.list(), beside);
+        }
+        for (std::string const& name : fine)
+        {
+            io::BundleInputStream in(name);
+            EXPECT_EQ(readAll(in), "inside") << name;
+        }
+    }
+    io::detail::setBundlePath(".");
+    io::detail::setAppdataPath(".");
+}
+
+TEST(Roots, ARootedNameWithAZeroByteIsRefused)
+{
+    TempDir dir;
+    dir.write("a.txt", "a");
+    io::detail::setAppdataPath(dir.path());
+    std::string const name("a.txt\0.png", 10);
+    EXPECT_THROW(io::AppDataInputStream in(name), io::IOException);
+    EXPECT_THROW(io::AppDataOutputStream out(name), io::IOException);
+    EXPECT_EQ(dir.list(), std::vector<std::string>{"a.txt"});
+    io::detail::setAppdataPath(".");
+}
+
 TEST(Roots, DefaultToTheWorkingDirectory)
 {
     EXPECT_EQ(io::detail::bundlePath(), ".");
@@ -153,13 +261,77 @@ TEST_F(RootsFixture, AppDataOutputReplacesTheFileOnlyWhenDestroyed)
         EXPECT_EQ(out.toString(), m_appdata.file("highscores.lua"));
         out.write("new", 3);
         EXPECT_EQ(m_appdata.read("highscores.lua"), "old");
-        EXPECT_TRUE(m_appdata.exists("highscores.lua.tmp"));
+        std::vector<std::string> const files = m_appdata.list();
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[1].compare(0, 19, "highscores.lua.tmp."), 0) << files[1];
     }
     EXPECT_EQ(m_appdata.read("highscores.lua"), "new");
     EXPECT_EQ(m_appdata.list(), std::vector<std::string>{"highscores.lua"});
 
     io::AppDataInputStream in("highscores.lua");
     EXPECT_EQ(readAll(in), "new");
+}
+
+TEST_F(RootsFixture, TwoStreamsForOneNameDoNotShareATemporaryFile)
+{
+    // Sharing one, the second commit would leave bytes of both: "bbaa".
+    io::AppDataOutputStream first("save.lua");
+    io::AppDataOutputStream second("save.lua");
+    first.write("aaaa", 4);
+    second.write("bb", 2);
+    first.close();
+    EXPECT_EQ(m_appdata.read("save.lua"), "aaaa");
+    second.close();
+    EXPECT_EQ(m_appdata.read("save.lua"), "bb");
+    EXPECT_EQ(m_appdata.list(), std::vector<std::string>{"save.lua"});
+}
+
+TEST_F(RootsFixture, ASaveAbandonedByAnExceptionKeepsTheOldFile)
+{
+    m_appdata.write("save.lua", "good");
+    try
+    {
+        io::AppDataOutputStream out("save.lua");
+        out.write("half", 4);
+        throw std::runtime_error("a table writer failed half way");
+    }
+    catch (std::runtime_error const&)
+    {
+    }
+    EXPECT_EQ(m_appdata.read("save.lua"), "good");
+    EXPECT_EQ(m_appdata.list(), std::vector<std::string>{"save.lua"});
+
+    // A save made and finished while an exception unwinds (in a destructor) is whole: it commits.
+    struct SavesWhenDestroyed
+    {
+        ~SavesWhenDestroyed()
+        {
+            io::AppDataOutputStream out("save.lua");
+            out.write("whole", 5);
+        }
+    };
+    try
+    {
+        SavesWhenDestroyed saver;
+        throw std::runtime_error("unwinding");
+    }
+    catch (std::runtime_error const&)
+    {
+    }
+    EXPECT_EQ(m_appdata.read("save.lua"), "whole");
+    EXPECT_EQ(m_appdata.list(), std::vector<std::string>{"save.lua"});
+}
+
+TEST_F(RootsFixture, ASaveSyncsTheFileAndThenItsFolder)
+{
+    ::mkdir(m_appdata.file("slot").c_str(), 0755);
+    testsupport::SyncRecorder syncs;
+    {
+        io::AppDataOutputStream out("slot/save.lua");
+        out.write("x", 1);
+    }
+    EXPECT_TRUE(syncs.synced(m_appdata.file("slot/save.lua")));
+    EXPECT_TRUE(syncs.synced(m_appdata.file("slot")));
 }
 
 TEST_F(RootsFixture, AppDataOutputCloseCommitsOnce)
@@ -228,7 +400,8 @@ TEST_F(RootsFixture, FailedSaveKeepsTheOldFile)
         out.write("x", 1);
         EXPECT_THROW(out.close(), io::IOException);
     }
-    EXPECT_FALSE(m_appdata.exists("dir.lua.tmp"));
+    std::vector<std::string> const left = {"dir.lua", "save.lua"};
+    EXPECT_EQ(m_appdata.list(), left);
     EXPECT_EQ(m_appdata.read("dir.lua/keep"), "k");
 
     {
@@ -236,7 +409,7 @@ TEST_F(RootsFixture, FailedSaveKeepsTheOldFile)
         io::AppDataOutputStream out("dir.lua");
         out.write("x", 1);
     }
-    EXPECT_FALSE(m_appdata.exists("dir.lua.tmp"));
+    EXPECT_EQ(m_appdata.list(), left);
     EXPECT_EQ(m_appdata.read("save.lua"), "precious");
 }
 } // namespace
