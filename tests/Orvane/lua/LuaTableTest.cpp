@@ -6,7 +6,11 @@
 #include <lua/LuaObject.h>
 #include <Throws.h>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -204,9 +208,10 @@ TEST_F(LuaTableTest, NumbersAreWrittenToReadBackEqual)
         {"-0.5", "-0.5"},
         {"0.1", "0.1"},
         {"1e300", "1e+300"},
-        {"1/0", "1/0"},
-        {"-1/0", "-1/0"},
+        {"1/0", "1e999"},
+        {"-1/0", "-1e999"},
         {"0/0", "0/0"},
+        {"-0", "-\"0\""},
     };
     for (Case const& c : cases)
     {
@@ -234,6 +239,81 @@ TEST_F(LuaTableTest, TextReadsBackToTheSameTable)
         lua::LuaTable t = table(code);
         std::string const text = written(t);
         EXPECT_TRUE(same(t, readBack(text))) << code << "\n" << text;
+    }
+}
+
+TEST_F(LuaTableTest, ZeroesAndInfinitiesKeepTheirSignsInEveryOrder)
+{
+    // Lua folds 0 and -0 into one constant of the chunk: whichever comes first decides what
+    // a later "1/0" or "-0" divides by or means.
+    char const* const values[] = {"0", "-0", "1/0", "-1/0", "0/0"};
+    std::vector<int> order = {0, 1, 2, 3, 4};
+    auto describe = [](double v) {
+        return std::string(std::isnan(v) ? "nan" : std::isinf(v) ? "inf" : v == 0 ? "zero" : "number") +
+               (std::signbit(v) && !std::isnan(v) ? "-" : "+");
+    };
+    do
+    {
+        std::string list;
+        std::string fields;
+        for (size_t i = 0; i < order.size(); ++i)
+        {
+            list += std::string(i ? ", " : "") + values[order[i]];
+            fields += std::string(i ? ", " : "") + "f" + std::to_string(i) + " = " + values[order[i]];
+        }
+        SCOPED_TRACE(list);
+        lua::LuaTable t = table("t = {list = {" + list + "}, fields = {" + fields + "}}");
+        lua::LuaTable back = readBack(written(t));
+        for (int i = 0; i < static_cast<int>(order.size()); ++i)
+        {
+            double const expected = t.getTable("list").getNumber(i + 1);
+            EXPECT_EQ(describe(back.getTable("list").getNumber(i + 1)), describe(expected)) << values[order[i]];
+            std::string const field = "f" + std::to_string(i);
+            EXPECT_EQ(describe(back.getTable("fields").getNumber(field.c_str())), describe(expected)) << values[order[i]];
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(LuaTableTest, TablesTheReaderCouldNotReadAreRefusedWhenWritten)
+{
+    // Lua's parser holds at most 262143 constants in one chunk (found by test: 262142 numbers
+    // and the name v), and a register for each table and each list item that waits while a
+    // nested constructor is read, 250 in all (found: 124 levels of {1, {...}}).
+    auto distinctNumbers = [&](int count) {
+        return table("t = {v = {}}; for i = 1, " + std::to_string(count) + " do t.v[i] = i + 0.5 end");
+    };
+    auto listsBeforeTables = [&](int depth) {
+        // {1, {1, {1, ...}}}
+        return table("t = {v = {1}}; local c = t.v; for i = 1, " + std::to_string(depth) +
+                     " do local n = {1}; c[2] = n; c = n end");
+    };
+    struct Case
+    {
+        char const* what;
+        std::function<lua::LuaTable()> make;
+        bool readable;
+    } const cases[] = {
+        {"262000 constants", [&] { return distinctNumbers(262000); }, true},
+        {"262200 constants", [&] { return distinctNumbers(262200); }, false},
+        {"100 levels after list items", [&] { return listsBeforeTables(100); }, true},
+        {"140 levels after list items", [&] { return listsBeforeTables(140); }, false},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        lua::LuaTable t = c.make();
+        io::ByteArrayOutputStream out;
+        if (c.readable)
+        {
+            t.write(out, 0, false);
+            std::string const text(out.data().begin(), out.data().end());
+            EXPECT_TRUE(same(t, readBack(text)));
+            continue;
+        }
+        std::string const message = testsupport::thrownMessage<lua::LuaException>([&] { t.write(out, 0, false); });
+        EXPECT_EQ(message.compare(0, 49, "Can't write a table that could not be read back: "), 0) << message;
+        EXPECT_TRUE(out.data().empty()) << "nothing reaches the stream";
+        EXPECT_EQ(lua.top(), 0);
     }
 }
 

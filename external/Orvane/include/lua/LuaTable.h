@@ -78,7 +78,10 @@ public:
     /**
      * Writes the table as Lua text: margin blanks before each line, nested for a table inside
      * another. Functions, userdata and threads are left out, and so are the keys "_G" and "this".
-     * @exception LuaException when the table contains itself.
+     * A whole text (nested false, as a save is written) is compiled before any of it reaches
+     * the stream, so a table that Lua could not read back is refused and the stream gets nothing.
+     * @exception LuaException when the table contains itself, is nested too deep, or its text
+     * would not compile ("Can't write a table that could not be read back: {0}").
      */
     void write(io::OutputStream& out, int margin, bool nested) const;
     /** Writes the value at the stack index as Lua text. */

@@ -4,6 +4,7 @@
 #include <lua/LuaKeywordChecker.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/LuaState.h>
+#include <io/ByteArrayOutputStream.h>
 #include <io/InputStream.h>
 #include <io/OutputStream.h>
 #include <lang/Assert.h>
@@ -28,8 +29,9 @@ bool isWritableValue(int type)
     return isWritableKey(type) || type == LUA_TTABLE;
 }
 
-// Lua's parser reads about 197 levels of nested constructors; a deeper save could be written
-// but never read back.
+// Lua's parser reads 198 levels of nested constructors (fewer when list items come first,
+// which the compile check of a whole text catches); this bound also keeps the writer's own
+// recursion short.
 int const maxNesting = 150;
 
 bool equals(char const* text, size_t length, char const* word)
@@ -350,7 +352,24 @@ void LuaTable::write(io::OutputStream& out, int margin, bool nested) const
     LuaStackRestore restore(lua);
     pushSelf(lua);
     Path path(1, lua_topointer(lua, -1));
-    writeTable(lua, out, lua_gettop(lua), margin, nested, path);
+    if (nested)
+    {
+        writeTable(lua, out, lua_gettop(lua), margin, nested, path);
+        return;
+    }
+    // A whole text (a save) must compile again: Lua's parser has limits (constants in one
+    // chunk, registers for nested constructors) that a table can exceed. Only a text that
+    // passes reaches the stream, so a refused save leaves it empty.
+    io::ByteArrayOutputStream text(4096);
+    writeTable(lua, text, lua_gettop(lua), margin, nested, path);
+    std::vector<char> const& bytes = text.data();
+    std::string const name = out.toString();
+    if (luaL_loadbuffer(lua, bytes.data(), bytes.size(), name.c_str()) != 0)
+    {
+        std::string const reason = lua_isstring(lua, -1) ? lua_tostring(lua, -1) : "unknown error";
+        lang::throwError(LuaException(lang::Format("Can't write a table that could not be read back: {0}", reason)));
+    }
+    out.write(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 void LuaTable::writeValue(io::OutputStream& out, int index, int margin) const
@@ -466,14 +485,21 @@ void LuaTable::writeValueAt(lua_State* lua, io::OutputStream& out, int index, in
 
 void LuaTable::writeNumber(io::OutputStream& out, double value)
 {
-    // Lua's own number format, so that every integer a script keeps reads back equal.
+    // Lua's own number format, so that every integer a script keeps reads back equal. Lua
+    // keeps one constant for 0 and -0 in a chunk, so neither infinity may divide by a zero
+    // constant ("1/0" would read back as -inf after a -0), and -0 is made at run time from a
+    // string, not from the zero constant.
     if (std::isnan(value))
     {
         writeString(out, "0/0");
     }
     else if (std::isinf(value))
     {
-        writeString(out, value > 0 ? "1/0" : "-1/0");
+        writeString(out, value > 0 ? "1e999" : "-1e999");
+    }
+    else if (value == 0 && std::signbit(value))
+    {
+        writeString(out, "-\"0\"");
     }
     else
     {
