@@ -43,7 +43,10 @@ public:
     void didReceiveLocalNotification(host::LocalNotification const& notification) override;
     void applicationDidBecomeActive() override;
     void applicationWillResignActive() override;
-    /** Stops the loop, then tears down: the App, the render context, the OS interface, the view, the window. */
+    /**
+     * Stops the loop, then tears down: the App, the render context, the OS interface, the view,
+     * the window. Called inside a frame step, it waits until the outermost step returns.
+     */
     void applicationWillTerminate() override;
     void didAccelerate(host::Accelerometer::Sample const& sample) override;
     /** The device turned (a host::Device::Orientation). */
@@ -100,6 +103,7 @@ private:
     lang::Ptr<host::Platform> m_platform;
     host::Device::ObserverId m_orientationObserver;
     bool m_launched;
+    bool m_terminationPending; // a quit arrived inside a frame step
 
     void teardown();
     std::int64_t now() const;

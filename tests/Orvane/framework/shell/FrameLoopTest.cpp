@@ -5,6 +5,7 @@
 #include <lang/Exception.h>
 #include <lang/throwError.h>
 #include <pf/AccelerometerImpl.h>
+#include <pf/AlertBox.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -204,6 +205,32 @@ TEST_F(FrameLoopTest, TerminationStopsTheLoopThenReleasesTheAppThenTheContext)
     m_platform->device().setOrientation(host::Device::ORIENTATION_LANDSCAPE_HOME_LEFT);
     settle();
     EXPECT_EQ(m_log, expected);
+}
+
+TEST_F(FrameLoopTest, AQuitInsideAFrameWaitsUntilTheFrameReturns)
+{
+    // The alert pumps the loop while the frame waits on it; the quit queued before it runs
+    // there, and the answer comes after it.
+    launch();
+    loop().runUntil(loop().now() + 20000);
+    m_platform->alerts().script("Yes", 50000);
+    bool asked = false;
+    m_app->onUpdate = [&](float, gr::Context*) {
+        if (asked)
+            return;
+        asked = true;
+        m_application->terminate();
+        int const answer = pf::AlertBox().show("Quit?", "Really?", pf::AlertBox::TYPE_YES_NO, nullptr);
+        m_log.push_back("answered " + std::to_string(answer) + (App::initialized() ? " with the App" : " without the App"));
+    };
+    m_log.clear();
+    loop().run();
+    std::vector<std::string> const expected = {"update 3",        "answered 6 with the App", "activate false",
+                                               "activateAudio false", "App deleted",            "context deleted"};
+    EXPECT_EQ(m_log, expected);
+    EXPECT_TRUE(m_application->isTerminated());
+    EXPECT_FALSE(App::initialized());
+    EXPECT_FALSE(m_controller->renderContext());
 }
 
 TEST_F(FrameLoopTest, AccelerometerSamplesAreTurnedToTheContextsOrientation)

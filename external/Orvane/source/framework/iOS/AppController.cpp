@@ -42,7 +42,7 @@ void lowerBadge(host::Notifications& notifications)
 
 AppController::AppController(RendererFactory const& factory)
     : m_allowUpdate(false), m_insideUpdate(false), m_useDisplayLink(false), m_app(nullptr), m_oldtime(0),
-      m_factory(factory), m_orientationObserver(0), m_launched(false)
+      m_factory(factory), m_orientationObserver(0), m_launched(false), m_terminationPending(false)
 {
 }
 
@@ -185,6 +185,14 @@ void AppController::applicationWillResignActive()
 
 void AppController::applicationWillTerminate()
 {
+    // A quit that arrives inside a frame (an alert box pumps the loop while the game waits)
+    // would delete the App and the render context under the frame: the outermost frame step
+    // finishes the termination once it returns.
+    if (m_insideUpdate)
+    {
+        m_terminationPending = true;
+        return;
+    }
     m_allowUpdate = false;
     if (!m_os || !m_os->updateStoppedByGame())
         stopUpdate();
@@ -269,6 +277,11 @@ void AppController::update()
         endProgram();
     }
     m_insideUpdate = false;
+    if (m_terminationPending)
+    {
+        m_terminationPending = false;
+        applicationWillTerminate();
+    }
 }
 
 void AppController::present()
