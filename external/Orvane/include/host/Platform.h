@@ -15,6 +15,7 @@
 #include <host/RunLoop.h>
 #include <host/Screen.h>
 #include <host/Settings.h>
+#include <host/Store.h>
 #include <host/UserDefaults.h>
 #include <lang/Object.h>
 #include <lang/Ptr.h>
@@ -24,7 +25,7 @@ namespace host
 /**
  * The shared platform objects of the process (the phone's main run loop, device, main screen,
  * user defaults, alerts, launcher, movie player, notifications, location, game service,
- * accelerometer and audio session, and the desktop's display when there is one),
+ * accelerometer, audio session and store, and the desktop's display when there is one),
  * made from one set of settings and one clock. The shell installs one at launch; tests install
  * their own with temporary folders and a virtual clock. The platform services reach it through
  * current(), as the phone's services reach their shared objects.
@@ -58,6 +59,8 @@ public:
     GameCenter& gameCenter() const { return *m_gameCenter; }
     Accelerometer& accelerometer() const { return *m_accelerometer; }
     AudioSession& audioSession() const { return *m_audioSession; }
+    /** The store and its payment queue, with the ledger "store-ledger" in the state folder. */
+    Store& store() const { return *m_store; }
     /** The display windows open on; null (the default) runs headless. */
     Display* display() const { return m_display; }
     void setDisplay(Display* display) { m_display = display; }
@@ -76,6 +79,7 @@ private:
     lang::Ptr<GameCenter> m_gameCenter;
     lang::Ptr<Accelerometer> m_accelerometer;
     lang::Ptr<AudioSession> m_audioSession;
+    lang::Ptr<Store> m_store;
     lang::Ptr<Display> m_display;
 };
 } // namespace host

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host
 {
@@ -22,7 +23,7 @@ struct Settings
 
     /** The application bundle: the folder that holds the data folder; "." by default. */
     std::string bundleFolder;
-    /** User defaults and the device identifier. */
+    /** User defaults, the device identifier and the store's ledger. */
     std::string stateFolder;
     /** The app-data root (the phone's Documents folder). */
     std::string documentsFolder;
@@ -44,6 +45,14 @@ struct Settings
     float screenScale;
     /** The phone by default. */
     Idiom idiom;
+    /** The store's catalogue file; empty (the default) sells storeProducts at test prices. */
+    std::string storeCatalogue;
+    /**
+     * The products the store sells without a catalogue file: by default the game's three
+     * product identifiers (two unlock premium features, one removes the adverts), which the
+     * game sets.
+     */
+    std::vector<std::string> storeProducts;
 
     /** The defaults; the folders come from XDG_DATA_HOME, else HOME/.local/share. */
     Settings();

@@ -18,7 +18,8 @@ std::string dataHome()
 Settings::Settings()
     : bundleFolder("."), stateFolder(dataHome() + "/orvane/state"), documentsFolder(dataHome() + "/orvane/Documents"),
       osVersion("4.3.3"), model("iPhone3,1"), openUrls(false), opener("xdg-open"), locationServicesEnabled(false),
-      movieMicros(1000000), screenWidth(320), screenHeight(480), screenScale(2), idiom(IDIOM_PHONE)
+      movieMicros(1000000), screenWidth(320), screenHeight(480), screenScale(2), idiom(IDIOM_PHONE),
+      storeProducts{"org.orvane.tileworld.premium", "org.orvane.tileworld.premiumplus", "org.orvane.tileworld.noads"}
 {
 }
 } // namespace host

@@ -1,4 +1,5 @@
 #include <host/UserDefaults.h>
+#include "detail/QuotedText.h"
 #include "detail/StateFile.h"
 #include <lang/Assert.h>
 #include <lang/Exception.h>
@@ -19,53 +20,6 @@ bool isKey(std::string const& key)
 {
     return !key.empty() && key[0] != '#' && key.find_first_of("=\n\r") == std::string::npos &&
            lang::string::trim(key) == key;
-}
-
-std::string quote(std::string const& text)
-{
-    std::string out = "\"";
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
-        }
-    }
-    return out + "\"";
-}
-
-bool unquote(std::string const& text, std::string& out)
-{
-    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
-        return false;
-    out.clear();
-    for (size_t i = 1; i + 1 < text.size(); ++i)
-    {
-        char c = text[i];
-        if (c == '"')
-            return false;
-        if (c == '\\')
-        {
-            if (i + 2 >= text.size())
-                return false;
-            switch (text[++i])
-            {
-            case '\\': c = '\\'; break;
-            case '"': c = '"'; break;
-            case 'n': c = '\n'; break;
-            case 'r': c = '\r'; break;
-            case 't': c = '\t'; break;
-            default: return false;
-            }
-        }
-        out += c;
-    }
-    return true;
 }
 
 std::string numberText(double value)
@@ -137,7 +91,7 @@ void UserDefaults::load()
             else if (!text.empty() && text[0] == '"')
             {
                 value.type = Value::TYPE_STRING;
-                ok = ok && unquote(text, value.text);
+                ok = ok && detail::unquote(text, value.text);
             }
             else
             {
@@ -165,7 +119,7 @@ void UserDefaults::save()
     for (auto const& entry : m_values)
     {
         Value const& v = entry.second;
-        std::string const text = v.type == Value::TYPE_STRING ? quote(v.text)
+        std::string const text = v.type == Value::TYPE_STRING ? detail::quote(v.text)
                                  : v.type == Value::TYPE_NUMBER ? numberText(v.number)
                                  : (v.number != 0 ? "true" : "false");
         contents += entry.first + " = " + text + "\n";

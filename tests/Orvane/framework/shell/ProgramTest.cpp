@@ -156,7 +156,7 @@ TEST(ShellOptions, ReadsEveryOption)
     shell::ShellOptions const o = shell::ShellOptions::parse(
         {"--bundle", "b", "--documents", "d", "--state", "s", "--screen", "768x1024", "--scale", "1", "--idiom", "pad",
          "--model", "iPad1,1", "--os-version", "3.2", "--renderer", "gles1", "--open-urls", "--frames", "10",
-         "--capture", "5:out.png", "--script", "in.txt", "--virtual-clock", "--headless"});
+         "--capture", "5:out.png", "--script", "in.txt", "--virtual-clock", "--headless", "--catalogue", "shop.txt"});
     EXPECT_EQ(o.settings.bundleFolder, "b");
     EXPECT_EQ(o.settings.documentsFolder, "d");
     EXPECT_EQ(o.settings.stateFolder, "s");
@@ -175,6 +175,8 @@ TEST(ShellOptions, ReadsEveryOption)
     EXPECT_EQ(o.script, "in.txt");
     EXPECT_TRUE(o.virtualClock);
     EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.settings.storeCatalogue, "shop.txt");
+    EXPECT_EQ(shell::ShellOptions::parse({}).settings.storeCatalogue, "") << "the game's products at test prices";
     EXPECT_FALSE(o.help);
 }
 

@@ -25,8 +25,10 @@ public:
     PostedTasks& operator=(PostedTasks const&) = delete;
 
     RunLoop* loop() const { return m_loop; }
-    /** Runs the task on the loop's next pass, unless this goes first. */
-    void post(std::function<void()> task);
+    /** Runs the task on the loop's next pass, unless this goes first; returns a key for cancel(). */
+    uint64_t post(std::function<void()> task);
+    /** Drops the task of the key unless it has started; false when it has or the key is unknown. */
+    bool cancel(uint64_t key);
 
 private:
     lang::Ptr<RunLoop> m_loop;

@@ -16,7 +16,7 @@ PostedTasks::~PostedTasks()
         m_loop->cancel(queued.second);
 }
 
-void PostedTasks::post(std::function<void()> task)
+uint64_t PostedTasks::post(std::function<void()> task)
 {
     ORV_ASSERT(m_loop);
     // The loop never runs a task inside post(), so the entry exists before the task runs.
@@ -25,6 +25,17 @@ void PostedTasks::post(std::function<void()> task)
         m_queued.erase(key);
         task();
     });
+    return key;
+}
+
+bool PostedTasks::cancel(uint64_t key)
+{
+    auto const found = m_queued.find(key);
+    if (found == m_queued.end())
+        return false;
+    m_loop->cancel(found->second);
+    m_queued.erase(found);
+    return true;
 }
 } // namespace detail
 } // namespace host

@@ -93,6 +93,8 @@ char const* ShellOptions::usage()
            "  --os-version V        the system version, 3.2 or later (default 4.3.3)\n"
            "  --renderer LIST       the backends to use, of gles2 and gles1 (default gles2,gles1)\n"
            "  --open-urls           let the game open http and https addresses in the desktop's browser\n"
+           "  --catalogue FILE      the store's products and scripted outcomes (default: the game's\n"
+           "                        products at test prices)\n"
            "  --frames N            quit after N frames\n"
            "  --capture N:FILE      write frame N to FILE as PNG\n"
            "  --script FILE         play scripted input (touches, rotation, activation, quit, waits)\n"
@@ -158,6 +160,8 @@ ShellOptions ShellOptions::parse(std::vector<std::string> const& args)
         }
         else if (option == "--open-urls")
             options.settings.openUrls = true;
+        else if (option == "--catalogue")
+            options.settings.storeCatalogue = value();
         else if (option == "--frames")
             options.frames = wholeNumber(option, value(), 1);
         else if (option == "--capture")
