@@ -82,6 +82,8 @@ void Store::script(Operation operation, Outcome const& outcome)
     ORV_ASSERT(operation >= OPERATION_PAYMENT && operation <= OPERATION_PRODUCTS);
     // The ledger keeps codes as whole numbers from 0.
     ORV_ASSERT(outcome.failure.code >= 0);
+    // Read first, or reading it later would replace this outcome with the catalogue's.
+    ensureCatalogue();
     m_scripts[operation].push_back(outcome);
 }
 
