@@ -85,7 +85,7 @@ char const* ShellOptions::usage()
     return "Usage: orvane-shell [options]\n"
            "  --bundle DIR          the folder that holds the data folder (default: the program's folder)\n"
            "  --documents DIR       the Documents folder (save files)\n"
-           "  --state DIR           the folder of user defaults and the device identifier\n"
+           "  --state DIR           the folder of user defaults, the device identifier and the store's ledger\n"
            "  --screen WxH          the screen in points, portrait (default 320x480)\n"
            "  --scale S             pixels per point (default 2)\n"
            "  --idiom phone|pad     the device kind (default phone)\n"
