@@ -1,7 +1,12 @@
 #include "ImageTestSupport.h"
 #include <img/ImageReader.h>
+#include <img/ImageWriter.h>
+#include <io/ByteArrayOutputStream.h>
 #include <lang/Exception.h>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
 
 using gr::SurfaceFormat;
 using namespace imgtest;
@@ -183,5 +188,156 @@ TEST(BrokenFiles, HugeSizesAndBadCounts)
     };
     for (Case const& c : cases)
         EXPECT_EQ(load(c.bytes, c.format), REFUSED) << c.what;
+}
+
+std::string cannotHold(int w, int h, std::size_t left)
+{
+    return "Image ByteArrayInputStream claims " + std::to_string(w) + "x" + std::to_string(h) +
+           " pixels, more than its remaining " + std::to_string(left) + " bytes can hold";
+}
+
+void setU16(Bytes& b, std::size_t at, unsigned v)
+{
+    b[at] = static_cast<std::uint8_t>(v), b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// A grey PNG header of the size, then one IDAT chunk of n bytes and the end chunk.
+Bytes pngClaiming(std::uint32_t w, std::uint32_t h, bool interlaced, std::size_t n)
+{
+    Bytes const ihdr = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w),
+                        std::uint8_t(h >> 24), std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h),
+                        8, 0, 0, 0, std::uint8_t(interlaced ? 1 : 0)};
+    Writer png;
+    png.bytes(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    png.bytes(pngChunk("IHDR", ihdr)).bytes(pngChunk("IDAT", Bytes(n, 0))).bytes(pngChunk("IEND", Bytes()));
+    return png.data();
+}
+
+// A baseline JPEG fixture with another size, and the bytes after its scan header.
+Bytes jpegClaiming(unsigned w, unsigned h, std::size_t* left)
+{
+    Bytes file = fixture("jpeg-rgb.jpg");
+    for (std::size_t i = 0; i + 9 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xC0)
+        {
+            file[i + 5] = static_cast<std::uint8_t>(h >> 8), file[i + 6] = static_cast<std::uint8_t>(h);
+            file[i + 7] = static_cast<std::uint8_t>(w >> 8), file[i + 8] = static_cast<std::uint8_t>(w);
+        }
+        else if (file[i] == 0xFF && file[i + 1] == 0xDA)
+        {
+            *left = file.size() - (i + 2 + (static_cast<std::size_t>(file[i + 2]) << 8 | file[i + 3]));
+            break;
+        }
+    return file;
+}
+
+// A header whose pixels the rest of the file cannot hold is refused before anyone allocates
+// for them: raw rows must all be there, a run-length row takes a packet per 128 pixels,
+// deflate expands at most 1032 times and a JPEG scan codes each block with a bit at least.
+TEST(BrokenFiles, SizesTheRestOfTheFileCannotHold)
+{
+    Bytes bmp = fixture("bmp-24.bmp");
+    std::size_t const bmpLeft = bmp.size() - img::ImageReader::getUInt32LE(bmp.data(), 10);
+    setU16(bmp, 18, 16384), setU16(bmp, 22, 16384);
+    Bytes bmpShort = fixture("bmp-24.bmp");
+    bmpShort.pop_back();
+    Bytes tga = fixture("tga-24.tga");
+    std::size_t const tgaLeft = tga.size() - 18 - tga[0];
+    setU16(tga, 14, 16384);
+    Bytes rle = fixture("tga-24-rle.tga");
+    std::size_t const rleLeft = rle.size() - 18 - rle[0];
+    // 129 pixels a row need two packets of 4 bytes.
+    setU16(rle, 12, 129), setU16(rle, 14, static_cast<unsigned>(rleLeft / 8 + 1));
+    std::size_t jpegLeft = 0;
+    Bytes const jpeg = jpegClaiming(16384, 16384, &jpegLeft);
+    struct Case
+    {
+        char const* what;
+        Bytes bytes;
+        io::FileFormat format;
+        std::string message;
+    } const cases[] = {
+        {"BMP of 16384 square", bmp, io::FILEFORMAT_BMP, cannotHold(16384, 16384, bmpLeft)},
+        {"BMP a byte short", bmpShort, io::FILEFORMAT_BMP, cannotHold(5, 3, bmpLeft - 1)},
+        {"TGA of 16384 rows", tga, io::FILEFORMAT_TGA,
+         cannotHold(tga[12] | tga[13] << 8, 16384, tgaLeft)},
+        {"run-length TGA one row too tall", rle, io::FILEFORMAT_TGA,
+         cannotHold(129, static_cast<int>(rleLeft / 8 + 1), rleLeft)},
+        {"PNG of 16384 square", pngClaiming(16384, 16384, false, 51), io::FILEFORMAT_PNG,
+         cannotHold(16384, 16384, 51 + 4 + 12)},
+        {"interlaced PNG of 16384 square", pngClaiming(16384, 16384, true, 51), io::FILEFORMAT_PNG,
+         cannotHold(16384, 16384, 51 + 4 + 12)},
+        {"JPEG of 16384 square", jpeg, io::FILEFORMAT_JPG, cannotHold(16384, 16384, jpegLeft)},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(failure([&] { img::ImageReader reader(streamOf(c.bytes), c.format); }), c.message) << c.what;
+}
+
+Bytes flat(io::FileFormat format, int w, int h)
+{
+    SurfaceFormat const fmt(SurfaceFormat::SURFACE_R8G8B8);
+    Bytes const pixels(static_cast<std::size_t>(fmt.getMemoryUsage(w, h)), 0);
+    io::ByteArrayOutputStream out;
+    img::ImageWriter::write(out, format, pixels.data(), w, h, fmt, SurfaceFormat());
+    return Bytes(out.data().begin(), out.data().end());
+}
+
+// A progressive JPEG of one colour with Huffman tables fitted to it, near as small as such a
+// file can be.
+Bytes flatProgressiveJpeg(int side)
+{
+    Bytes const row(static_cast<std::size_t>(side) * 3, 0);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr error;
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(side);
+    cinfo.image_height = static_cast<JDIMENSION>(side);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    cinfo.optimize_coding = TRUE;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        JSAMPROW p = const_cast<JSAMPROW>(row.data());
+        jpeg_write_scanlines(&cinfo, &p, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    Bytes const file(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return file;
+}
+
+// Files of one colour compress about as far as their coders go, and are still read.
+TEST(BrokenFiles, FlatImagesAreRead)
+{
+    struct Case
+    {
+        char const* what;
+        Bytes file;
+        io::FileFormat format;
+    } const cases[] = {
+        {"PNG", flat(io::FILEFORMAT_PNG, 1024, 1024), io::FILEFORMAT_PNG},
+        {"baseline JPEG", flat(io::FILEFORMAT_JPG, 1024, 1024), io::FILEFORMAT_JPG},
+        {"progressive JPEG", flatProgressiveJpeg(1024), io::FILEFORMAT_JPG},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        img::ImageReader reader(streamOf(c.file), c.format);
+        EXPECT_EQ(reader.surfaceWidth(), 1024);
+        Bytes const pixels = readAs(reader, SurfaceFormat::SURFACE_B8G8R8);
+        EXPECT_EQ(pixels, Bytes(pixels.size(), 0));
+    }
+    // As far as deflate goes, about 1024 to 1; in the progressive JPEG a bit a block for the
+    // first DC scan, one for its refinement and a little for the empty bands.
+    EXPECT_LT(cases[0].file.size(), 1024u * 1024 * 3 / 1000);
+    EXPECT_LT(cases[2].file.size(), (128u * 128 + 2 * 64 * 64) * 3 / 8);
 }
 } // namespace

@@ -57,6 +57,15 @@ TEST(ImageReader, ReadFullyColourMapsAndLittleEndianNumbers)
     EXPECT_EQ(img::ImageReader::getUInt32LE(bytes, 1), 0xF5F40302u);
 }
 
+// A version 3 PVR of one 2 by 2 RGBA surface.
+lang::Ptr<img::ImageReader> streamedPvr()
+{
+    Writer w;
+    w.u32(0x03525650).u32(0).u32(0x61626772).u32(0x08080808).u32(0).u32(0).u32(2).u32(2).u32(1).u32(1).u32(1).u32(1);
+    w.u32(0).fill(16, 0x7F);
+    return new img::ImageReader(streamOf(w.data()), io::FILEFORMAT_PVR);
+}
+
 TEST(ImageReaderDeathTest, SizesAndSurfacesAreTheCallersToGetRight)
 {
     EXPECT_DEATH(
@@ -73,11 +82,26 @@ TEST(ImageReaderDeathTest, SizesAndSurfacesAreTheCallersToGetRight)
             reader->readSurface(out.data(), 15, 5, 2, SurfaceFormat::SURFACE_B8G8R8, nullptr, SurfaceFormat());
         },
         "h == surfaceHeight\\(\\)");
+    // PNG and JPEG decode into the destination, so there is nothing left for a second read.
     EXPECT_DEATH(
         {
             lang::Ptr<img::ImageReader> reader = openFixture("png-rgb8.png");
             readAs(*reader, SurfaceFormat::SURFACE_B8G8R8);
             readAs(*reader, SurfaceFormat::SURFACE_B8G8R8);
+        },
+        "a PNG has one surface, read once");
+    EXPECT_DEATH(
+        {
+            lang::Ptr<img::ImageReader> reader = openFixture("jpeg-rgb.jpg");
+            readAs(*reader, SurfaceFormat::SURFACE_B8G8R8);
+            readAs(*reader, SurfaceFormat::SURFACE_B8G8R8);
+        },
+        "a JPEG has one surface, read once");
+    EXPECT_DEATH(
+        {
+            lang::Ptr<img::ImageReader> reader = streamedPvr();
+            readAs(*reader, SurfaceFormat::SURFACE_A8B8G8R8);
+            readAs(*reader, SurfaceFormat::SURFACE_A8B8G8R8);
         },
         "m_surfaceIndex >= 0 && m_surfaceIndex < \\(int\\)m_surfaceBuffer.size\\(\\)");
 }

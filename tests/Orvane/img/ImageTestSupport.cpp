@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <zlib.h>
 
 namespace imgtest
 {
@@ -35,6 +36,18 @@ Bytes readAs(img::ImageReader& reader, gr::SurfaceFormat const& dst)
     Bytes out(static_cast<std::size_t>(dst.getMemoryUsage(w, h)));
     reader.readSurface(out.data(), pitch, w, h, dst, nullptr, gr::SurfaceFormat());
     return out;
+}
+
+Bytes pngChunk(char const* type, Bytes const& body)
+{
+    Bytes typed(type, type + 4);
+    typed.reserve(4 + body.size());
+    typed.insert(typed.end(), body.begin(), body.end());
+    uLong const crc = crc32(0, typed.data(), static_cast<uInt>(typed.size()));
+    Writer w;
+    w.u8(body.size() >> 24).u8(body.size() >> 16).u8(body.size() >> 8).u8(body.size());
+    w.bytes(typed).u8(crc >> 24).u8(crc >> 16).u8(crc >> 8).u8(crc);
+    return w.data();
 }
 
 void colourAt(int x, int y, std::uint8_t* rgba)

@@ -38,6 +38,9 @@ Bytes colourPattern(int w, int h, bool withAlpha);
 /** The pixels of a binary PPM (P6), as red, green, blue. */
 Bytes ppmPixels(Bytes const& ppm, int* w, int* h);
 
+/** A PNG chunk of the type (four letters) and body, with its length and a correct CRC. */
+Bytes pngChunk(char const* type, Bytes const& body);
+
 /** Little-endian bytes appended one field at a time. */
 typedef testsupport::ByteWriter Writer;
 

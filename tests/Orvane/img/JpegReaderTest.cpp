@@ -120,7 +120,11 @@ TEST(JpegReader, ScanCountIsLimited)
         Bytes const file = emptyScans(c.scans);
         if (c.message)
         {
-            EXPECT_EQ(failure([&] { img::ImageReader reader(streamOf(file), io::FILEFORMAT_JPG); }), c.message);
+            EXPECT_EQ(failure([&] {
+                          img::ImageReader reader(streamOf(file), io::FILEFORMAT_JPG);
+                          readAs(reader, SurfaceFormat::SURFACE_B8G8R8);
+                      }),
+                      c.message);
             continue;
         }
         img::ImageReader reader(streamOf(file), io::FILEFORMAT_JPG);

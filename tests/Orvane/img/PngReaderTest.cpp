@@ -2,7 +2,6 @@
 #include <img/ImageReader.h>
 #include <io/IOException.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 #include <cstring>
 #include <set>
 
@@ -149,32 +148,24 @@ TEST(PngReader, PaletteIndicesCopyUnchangedIntoP8)
     EXPECT_EQ(std::set<std::uint8_t>(indices.begin(), indices.end()).size(), 18u);
 }
 
-// A PNG of one chunk list, with correct CRCs, so that libpng's own checks are what fail.
-Bytes chunk(char const* type, Bytes const& body)
-{
-    Writer w;
-    w.u8(body.size() >> 24).u8(body.size() >> 16).u8(body.size() >> 8).u8(body.size());
-    Bytes typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    uLong const crc = crc32(0, typed.data(), static_cast<uInt>(typed.size()));
-    w.bytes(typed).u8(crc >> 24).u8(crc >> 16).u8(crc >> 8).u8(crc);
-    return w.data();
-}
-
 Bytes ihdr(std::uint32_t w, std::uint32_t h, int depth, int colourType)
 {
     Bytes const body = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w),
                         std::uint8_t(h >> 24), std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h),
                         std::uint8_t(depth), std::uint8_t(colourType), 0, 0, 0};
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes const c = chunk("IHDR", body);
+    Bytes const c = pngChunk("IHDR", body);
     png.insert(png.end(), c.begin(), c.end());
     return png;
 }
 
+// The pixels are decoded by readSurface, so a fault in them is thrown from there.
 std::string pngFailure(Bytes const& bytes)
 {
-    return failure([&] { img::ImageReader reader(streamOf(bytes), io::FILEFORMAT_PNG); });
+    return failure([&] {
+        img::ImageReader reader(streamOf(bytes), io::FILEFORMAT_PNG);
+        readAs(reader, reader.format());
+    });
 }
 
 TEST(PngReader, BadHeadersAndSizes)
@@ -238,7 +229,10 @@ TEST(PngReader, StreamExceptionsComeThroughUnchanged)
     for (std::size_t limit : {std::size_t(20), std::size_t(40), file.size() - 20})
     {
         lang::Ptr<io::InputStream> in = new FailingInputStream(file, limit);
-        EXPECT_EQ(testsupport::thrownMessage<io::IOException>([&] { img::ImageReader reader(in, io::FILEFORMAT_PNG); }),
+        EXPECT_EQ(testsupport::thrownMessage<io::IOException>([&] {
+                      img::ImageReader reader(in, io::FILEFORMAT_PNG);
+                      readAs(reader, reader.format());
+                  }),
                   "disk gone")
             << "limit " << limit;
     }

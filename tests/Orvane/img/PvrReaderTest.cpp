@@ -427,6 +427,9 @@ TEST(PvrReader, LegacyErrors)
          "PVRTC surface of 24x8 pixels is not a power-of-two grid of words while reading PVR texture: " + name},
         {"more surfaces than data", [](Legacy& p) { p.surfaces = 1000000000; },
          "Failed to read 4 bytes from " + name},
+        // Faces past the sixth are read past in one piece, and must be there too.
+        {"eighth face missing", [](Legacy& p) { p.surfaces = 8; p.data = Bytes(7 * 4, 9); },
+         "Failed to read 8 bytes from " + name},
         {"header cut short", [](Legacy& p) { p.headerSize = 0x7FFFFFFF; },
          "Failed to read 2.14748e+09 bytes from " + name},
     };

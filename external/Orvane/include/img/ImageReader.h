@@ -12,6 +12,7 @@
 namespace img
 {
 class JpegDecoder;
+class PngDecoder;
 
 /**
  * Reads one image file (BMP, TGA, JPEG, PNG or PVR) from a stream as one or more surfaces of
@@ -25,7 +26,7 @@ class JpegDecoder;
 class ImageReader : public lang::Object
 {
 public:
-    /** One pre-decoded surface (PNG, PVR): its bytes in the reader's format. */
+    /** One pre-decoded surface (PVR): its bytes in the reader's format. */
     struct Surface
     {
         std::vector<std::uint8_t> bytes;
@@ -34,7 +35,8 @@ public:
     };
 
     /**
-     * Reads the header (and for PNG and PVR every surface) at once.
+     * Reads the header (and for PVR every surface) at once. A header whose size the rest of
+     * the stream cannot hold is refused here, before anyone allocates for it.
      * @exception io::IOException "Unsupported image file format while reading {0}" for
      * formats other than BMP, TGA, JPG, PNG and PVR, or the reader's own messages.
      */
@@ -52,7 +54,8 @@ public:
     /**
      * Copies the next surface into dst, rows pitch bytes apart, converted into dstFormat
      * (dstPalette in dstPaletteFormat for a paletted destination). w and h must equal the
-     * current surface size.
+     * current surface size. PNG and JPEG pixels are decoded here, into dst itself where its
+     * format allows, so their data's faults are thrown from here.
      */
     void readSurface(void* dst, int pitch, int w, int h, gr::SurfaceFormat const& dstFormat, void const* dstPalette,
                      gr::SurfaceFormat const& dstPaletteFormat);
@@ -85,6 +88,7 @@ private:
     bool m_cubeMap;
     std::vector<Surface> m_surfaceBuffer;
     lang::Ptr<JpegDecoder> m_jpeg;
+    lang::Ptr<PngDecoder> m_png;
     std::vector<std::uint8_t> m_rowBuffer;
 
     void readHeader_bmp();
@@ -96,6 +100,8 @@ private:
     void readHeader_pvrLegacy(unsigned headerSize);
 
     void readSurface_jpg(void* dst, int pitch, int w, int h, gr::SurfaceFormat const& dstFormat,
+                         void const* dstPalette, gr::SurfaceFormat const& dstPaletteFormat);
+    void readSurface_png(void* dst, int pitch, int w, int h, gr::SurfaceFormat const& dstFormat,
                          void const* dstPalette, gr::SurfaceFormat const& dstPaletteFormat);
     void readScanlines(void* dst, int pitch, int w, int h, gr::SurfaceFormat const& dstFormat,
                        void const* dstPalette, gr::SurfaceFormat const& dstPaletteFormat);

@@ -5,6 +5,7 @@
 #include <lang/Assert.h>
 #include <lang/throwError.h>
 #include "JpegDecoder.h"
+#include "PngDecoder.h"
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -55,6 +56,9 @@ void ImageReader::readSurface(void* dst, int pitch, int w, int h, gr::SurfaceFor
     case io::FILEFORMAT_JPG:
         readSurface_jpg(dst, pitch, w, h, dstFormat, dstPalette, dstPaletteFormat);
         break;
+    case io::FILEFORMAT_PNG:
+        readSurface_png(dst, pitch, w, h, dstFormat, dstPalette, dstPaletteFormat);
+        break;
     case io::FILEFORMAT_BMP:
     case io::FILEFORMAT_TGA:
         readScanlines(dst, pitch, w, h, dstFormat, dstPalette, dstPaletteFormat);
@@ -65,20 +69,9 @@ void ImageReader::readSurface(void* dst, int pitch, int w, int h, gr::SurfaceFor
     }
 }
 
-void ImageReader::readSurface_jpg(void* dst, int pitch, int w, int h, gr::SurfaceFormat const& dstFormat,
-                                  void const* dstPalette, gr::SurfaceFormat const& dstPaletteFormat)
-{
-    ORV_ASSERT(m_jpeg);
-    readScanlines(dst, pitch, w, h, dstFormat, dstPalette, dstPaletteFormat);
-    m_jpeg->finish();
-    m_jpeg = nullptr;
-}
-
 void ImageReader::readRow(std::uint8_t* row)
 {
-    if (m_fileFormat == io::FILEFORMAT_JPG)
-        m_jpeg->readRow(row);
-    else if (m_rle)
+    if (m_rle)
         readScanline_tgaRLE(row);
     else
         readFully(*m_in, row, m_pitch);

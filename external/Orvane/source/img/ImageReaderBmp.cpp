@@ -103,6 +103,7 @@ void ImageReader::readHeader_bmp()
     m_height = static_cast<int>(height);
     m_bitsPerPixel = bits;
     m_pitch = static_cast<int>((static_cast<std::int64_t>(bits) * width + 31) / 32 * 4);
+    detail::checkDataFits(*m_in, width, height, static_cast<std::int64_t>(m_pitch) * height, detail::bytesLeft(*m_in));
     m_mipLevels = 1;
     m_surfaces = 1;
     m_bottomUp = true;

@@ -1,107 +1,33 @@
 #include <img/ImageReader.h>
+#include <gr/detail/RowConverter.h>
 #include <io/IOException.h>
+#include <lang/Assert.h>
 #include <lang/throwError.h>
 #include "ImageSize.h"
-#include "PngFailure.h"
+#include "PngDecoder.h"
 #include <png.h>
 #include <algorithm>
-#include <climits>
-#include <csetjmp>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <vector>
 
 namespace img
 {
 namespace
 {
-// libpng's read structures over an engine stream. libpng errors jump back to the protected
-// call that ran into them; only there, outside libpng's frames, does anything throw.
-struct PngRead : detail::PngFailure
+// Deflate expands its input at most about 1032 times, so pixels beyond that many times the
+// bytes left (which include the chunk framing) cannot be in the file.
+std::int64_t const MAX_DEFLATE_RATIO = 1032;
+// Rows decoded per call when they are converted on their way into the destination.
+png_uint_32 const ROWS_PER_CALL = 16;
+
+std::vector<png_bytep> rowsOf(void* first, std::ptrdiff_t pitch, int count)
 {
-    io::InputStream& in;
-    png_structp png;
-    png_infop info;
-
-    explicit PngRead(io::InputStream& stream) : in(stream), png(nullptr), info(nullptr) {}
-    ~PngRead() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-
-    [[noreturn]] void fail() const { raise(in.toString(), "reading"); }
-};
-
-void readData(png_structp png, png_bytep data, size_t length)
-{
-    PngRead* r = static_cast<PngRead*>(png_get_io_ptr(png));
-    bool failed = false;
-    bool ended = false;
-    try
-    {
-        while (length > 0 && !ended)
-        {
-            int const piece = static_cast<int>(std::min<size_t>(length, INT_MAX));
-            int const got = r->in.read(data, piece);
-            if (got <= 0)
-                ended = true;
-            else
-            {
-                data += got;
-                length -= static_cast<size_t>(got);
-            }
-        }
-    }
-    catch (...)
-    {
-        r->pending = std::current_exception();
-        failed = true;
-    }
-    if (failed)
-        png_error(png, "stream read failed");
-    // Bytes that never arrived must not be decoded as image data.
-    if (ended)
-        png_error(png, "Unexpected end of file");
-}
-
-bool readInfo(PngRead* r)
-{
-    if (setjmp(png_jmpbuf(r->png)))
-        return false;
-    png_set_read_fn(r->png, r, readData);
-    png_set_sig_bytes(r->png, 8);
-    png_set_user_limits(r->png, detail::MAX_IMAGE_SIDE, detail::MAX_IMAGE_SIDE);
-    png_set_chunk_cache_max(r->png, 1000);
-    png_set_chunk_malloc_max(r->png, 8 * 1024 * 1024);
-    png_read_info(r->png, r->info);
-    if (png_get_bit_depth(r->png, r->info) < 8)
-        png_set_expand(r->png);
-    png_set_interlace_handling(r->png);
-    png_read_update_info(r->png, r->info);
-    return true;
-}
-
-bool readImage(PngRead* r, png_bytepp rows)
-{
-    if (setjmp(png_jmpbuf(r->png)))
-        return false;
-    png_read_image(r->png, rows);
-    return true;
-}
-
-// Rows one by one into bytes, which grows with the rows decoded: a header's size costs
-// memory only as far as the file's data goes.
-bool readRows(PngRead* r, std::vector<std::uint8_t>* bytes, std::size_t rowBytes, png_uint_32 height)
-{
-    if (setjmp(png_jmpbuf(r->png)))
-        return false;
-    for (png_uint_32 y = 0; y < height; ++y)
-    {
-        std::size_t const end = rowBytes * (y + 1);
-        if (end > bytes->capacity())
-            bytes->reserve(std::min(rowBytes * height, std::max(end, 2 * bytes->capacity())));
-        bytes->resize(end);
-        png_read_row(r->png, bytes->data() + rowBytes * y, nullptr);
-    }
-    return true;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(count));
+    for (int y = 0; y < count; ++y)
+        rows[static_cast<std::size_t>(y)] = static_cast<png_bytep>(first) + y * pitch;
+    return rows;
 }
 } // namespace
 
@@ -113,28 +39,20 @@ void ImageReader::readHeader_png()
         lang::throwError(io::IOException(
             lang::Format("png_check_sig failed while loading \"{0}\". File is not png?", m_in->toString())));
 
-    PngRead r(*m_in);
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, static_cast<detail::PngFailure*>(&r), detail::pngError,
-                                   detail::pngWarning);
-    if (!r.png)
-        lang::throwError(
-            io::IOException(lang::Format("png_create_read_struct failed while loading \"{0}\"", m_in->toString())));
-    r.info = png_create_info_struct(r.png);
-    if (!r.info)
-        lang::throwError(
-            io::IOException(lang::Format("png_create_info_struct failed while loading \"{0}\"", m_in->toString())));
-    if (!readInfo(&r))
-        r.fail();
+    lang::Ptr<PngDecoder> decoder = new PngDecoder(*m_in);
+    decoder->readInfo();
+    png_structp const png = decoder->png();
+    png_infop const info = decoder->info();
 
-    png_uint_32 const width = png_get_image_width(r.png, r.info);
-    png_uint_32 const height = png_get_image_height(r.png, r.info);
-    int const bitDepth = png_get_bit_depth(r.png, r.info);
-    int const channels = png_get_channels(r.png, r.info);
-    size_t const rowBytes = png_get_rowbytes(r.png, r.info);
+    png_uint_32 const width = png_get_image_width(png, info);
+    png_uint_32 const height = png_get_image_height(png, info);
+    int const bitDepth = png_get_bit_depth(png, info);
+    int const channels = png_get_channels(png, info);
+    size_t const rowBytes = png_get_rowbytes(png, info);
     if (!detail::validImageSize(width, height))
         lang::throwError(io::IOException(detail::invalidImageSize(m_in->toString(), width, height)));
 
-    switch (png_get_color_type(r.png, r.info))
+    switch (png_get_color_type(png, info))
     {
     case PNG_COLOR_TYPE_GRAY:
         m_fmt = gr::SurfaceFormat::SURFACE_L8;
@@ -149,7 +67,7 @@ void ImageReader::readHeader_png()
         std::memset(m_palette, 255, sizeof(m_palette));
         png_colorp entries = nullptr;
         int count = 0;
-        if (png_get_PLTE(r.png, r.info, &entries, &count) != 0)
+        if (png_get_PLTE(png, info, &entries, &count) != 0)
             for (int i = 0; i < std::min(count, 256); ++i)
             {
                 m_palette[4 * i + 0] = entries[i].blue;
@@ -172,6 +90,10 @@ void ImageReader::readHeader_png()
         lang::throwError(io::IOException(lang::Format(
             "PNG {0} is not supported: {1} bits per channel, {2} channels (only 8 bits per channel are read)",
             m_in->toString(), bitDepth, channels)));
+    // Each row is deflated with its filter byte.
+    detail::checkDataFits(*m_in, width, height,
+                          (static_cast<std::int64_t>(rowBytes) + 1) * height / MAX_DEFLATE_RATIO,
+                          detail::bytesLeft(*m_in));
 
     m_width = static_cast<int>(width);
     m_height = static_cast<int>(height);
@@ -180,32 +102,51 @@ void ImageReader::readHeader_png()
     m_mipLevels = 1;
     m_surfaces = 1;
 
-    if (m_fmt.type() == gr::SurfaceFormat::SURFACE_P8 && png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0)
+    if (m_fmt.type() == gr::SurfaceFormat::SURFACE_P8 && png_get_valid(png, info, PNG_INFO_tRNS) != 0)
     {
         png_bytep alpha = nullptr;
         int count = 0;
-        if (png_get_tRNS(r.png, r.info, &alpha, &count, nullptr) != 0 && alpha)
+        if (png_get_tRNS(png, info, &alpha, &count, nullptr) != 0 && alpha)
             for (int i = 0; i < std::min(count, 256); ++i)
                 m_palette[4 * i + 3] = alpha[i];
     }
+    m_png = decoder;
+}
 
-    Surface surface;
-    surface.width = m_width;
-    surface.height = m_height;
-    bool read;
-    if (png_get_interlace_type(r.png, r.info) == PNG_INTERLACE_NONE)
-        read = readRows(&r, &surface.bytes, rowBytes, height);
-    else
+void ImageReader::readSurface_png(void* dst, int pitch, int w, int h, gr::SurfaceFormat const& dstFormat,
+                                  void const* dstPalette, gr::SurfaceFormat const& dstPaletteFormat)
+{
+    ORV_ASSERT(m_png && "a PNG has one surface, read once");
+    // Read once: the decoder goes with this call, whatever it throws.
+    lang::Ptr<PngDecoder> const png = m_png;
+    m_png = nullptr;
+    if (dstFormat.type() == m_fmt.type())
+    {
+        std::vector<png_bytep> rows = rowsOf(dst, pitch, h);
+        png->readImage(rows.data());
+        return;
+    }
+    if (png->interlaced())
     {
         // Every pass of an interlaced image writes all over it, so it needs all its rows at once.
-        surface.bytes.resize(rowBytes * height);
-        std::vector<png_bytep> rows(height);
-        for (png_uint_32 y = 0; y < height; ++y)
-            rows[y] = surface.bytes.data() + rowBytes * y;
-        read = readImage(&r, rows.data());
+        std::vector<std::uint8_t> image(static_cast<std::size_t>(m_pitch) * static_cast<std::size_t>(h));
+        std::vector<png_bytep> rows = rowsOf(image.data(), m_pitch, h);
+        png->readImage(rows.data());
+        dstFormat.copyPixels(dst, pitch, dstPaletteFormat, dstPalette, m_fmt, image.data(), m_pitch, m_palfmt,
+                             m_palette, w, h);
+        return;
     }
-    if (!read)
-        r.fail();
-    m_surfaceBuffer.push_back(std::move(surface));
+    gr::detail::RowConverter const converter(dstFormat, dstPaletteFormat, dstPalette, m_fmt, m_palfmt, m_palette);
+    int const batch = static_cast<int>(std::min<png_uint_32>(ROWS_PER_CALL, static_cast<png_uint_32>(h)));
+    m_rowBuffer.resize(static_cast<std::size_t>(m_pitch) * static_cast<std::size_t>(batch));
+    std::vector<png_bytep> rows = rowsOf(m_rowBuffer.data(), m_pitch, batch);
+    for (int y = 0; y < h; y += batch)
+    {
+        int const n = std::min(batch, h - y);
+        png->readRows(rows.data(), static_cast<png_uint_32>(n));
+        for (int i = 0; i < n; ++i)
+            converter.convert(static_cast<std::uint8_t*>(dst) + static_cast<std::ptrdiff_t>(y + i) * pitch,
+                              rows[static_cast<std::size_t>(i)], w);
+    }
 }
 } // namespace img

@@ -17,6 +17,7 @@ typedef gr::SurfaceFormat SF;
 std::uint32_t const PVR3_VERSION = 0x03525650;
 // Beyond this a level's size would be shifted by 32 or more.
 std::uint32_t const MAX_MIP_LEVELS = 32;
+std::uint32_t const MAX_FACES = 6;
 
 std::uint32_t channels(char a, char b = 0, char c = 0, char d = 0)
 {
@@ -203,7 +204,7 @@ void ImageReader::readHeader_pvr3()
                           m_in->toString()));
     SF const fmt(type);
     checkSurfaces(*m_in, fmt, width, height, mipLevels);
-    if (faces < 1 || faces > 6)
+    if (faces < 1 || faces > MAX_FACES)
         fail(lang::Format("Invalid face count {0} while reading PVR texture: {1}", std::to_string(faces),
                           m_in->toString()));
     if (surfaces < 1)
@@ -272,11 +273,14 @@ void ImageReader::readHeader_pvrLegacy(unsigned headerSize)
     if (cubeMap && faces != 6)
         fail(lang::Format("PVR cube map has {0} faces instead of 6: {1}", std::to_string(faces), m_in->toString()));
 
+    // A cube map has the most faces anything uses; the surfaces of further faces are read
+    // past, so that thousands of tiny ones cannot cost many times their bytes in entries.
+    std::uint32_t const kept = std::min(faces, MAX_FACES);
     m_width = static_cast<int>(width);
     m_height = static_cast<int>(height);
     m_mipLevels = static_cast<int>(mipLevels);
     m_cubeMap = cubeMap;
-    m_surfaces = static_cast<int>(faces * mipLevels);
+    m_surfaces = static_cast<int>(kept * mipLevels);
     m_fmt = fmt;
     m_bitsPerPixel = static_cast<int>(bitsPerPixel);
     if (headerSize > 52)
@@ -284,15 +288,19 @@ void ImageReader::readHeader_pvrLegacy(unsigned headerSize)
 
     // Face-major; entries are added as their bytes arrive, so a count beyond the data only
     // costs the data that is really there.
-    for (std::uint32_t face = 0; face < faces; ++face)
+    std::uint64_t faceBytes = 0;
+    for (std::uint32_t face = 0; face < kept; ++face)
         for (int level = 0; level < m_mipLevels; ++level)
         {
             Surface entry;
             entry.width = levelSize(m_width, static_cast<std::uint32_t>(level));
             entry.height = levelSize(m_height, static_cast<std::uint32_t>(level));
             int const bytes = fmt.getMemoryUsage(entry.width, entry.height);
+            if (face == 0)
+                faceBytes += static_cast<std::uint64_t>(bytes);
             readSurfaceBytes(entry.bytes, bytes);
             m_surfaceBuffer.push_back(std::move(entry));
         }
+    skipFully(faceBytes * (faces - kept));
 }
 } // namespace img

@@ -86,6 +86,11 @@ void ImageReader::readHeader_tga()
     m_surfaces = 1;
     m_bottomUp = (descriptor & 0x20) == 0;
     m_rle = imageType > 8;
+    // A run covers at most 128 pixels and ends with its row, so a coded row takes a packet
+    // byte and a pixel per 128 pixels at least.
+    std::int64_t const bytesPerPixel = (depth + 7) / 8;
+    std::int64_t const rowBytes = m_rle ? (width + 127) / 128 * (1 + bytesPerPixel) : m_pitch;
+    detail::checkDataFits(*m_in, width, height, rowBytes * height, detail::bytesLeft(*m_in));
     if (greyscale(imageType))
     {
         m_fmt = depth == 8 ? gr::SurfaceFormat::SURFACE_L8 : gr::SurfaceFormat::SURFACE_A8L8;

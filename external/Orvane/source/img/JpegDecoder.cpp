@@ -46,21 +46,34 @@ void JpegDecoder::fail()
 
 void JpegDecoder::readHeader()
 {
-    if (!createProtected() || !readHeaderProtected())
+    if (!createProtected() || !readHeaderProtected() || !calcOutputProtected())
         fail();
 }
 
-void JpegDecoder::start()
+void JpegDecoder::start(J_COLOR_SPACE space)
 {
+    ORV_ASSERT(m_live);
+    m_cinfo.out_color_space = space;
     if (!startProtected())
         fail();
 }
 
-void JpegDecoder::readRow(std::uint8_t* row)
+int JpegDecoder::readRows(JSAMPARRAY rows, int count)
 {
     ORV_ASSERT(m_live);
-    if (!readRowProtected(row))
+    ORV_ASSERT(count > 0);
+    int got = 0;
+    if (!readRowsProtected(rows, count, &got))
         fail();
+    return got;
+}
+
+std::int64_t JpegDecoder::blocks() const
+{
+    std::int64_t n = 0;
+    for (int c = 0; c < m_cinfo.num_components; ++c)
+        n += static_cast<std::int64_t>(m_cinfo.comp_info[c].width_in_blocks) * m_cinfo.comp_info[c].height_in_blocks;
+    return n;
 }
 
 void JpegDecoder::finish()
@@ -105,6 +118,14 @@ bool JpegDecoder::readHeaderProtected()
     return true;
 }
 
+bool JpegDecoder::calcOutputProtected()
+{
+    if (setjmp(m_error.jump))
+        return false;
+    jpeg_calc_output_dimensions(&m_cinfo);
+    return true;
+}
+
 bool JpegDecoder::startProtected()
 {
     if (setjmp(m_error.jump))
@@ -113,13 +134,13 @@ bool JpegDecoder::startProtected()
     return true;
 }
 
-bool JpegDecoder::readRowProtected(JSAMPROW row)
+bool JpegDecoder::readRowsProtected(JSAMPARRAY rows, int count, int* got)
 {
-    JSAMPROW rows[1] = {row};
     if (setjmp(m_error.jump))
         return false;
-    // The source never suspends, so anything but one row is a failure.
-    return jpeg_read_scanlines(&m_cinfo, rows, 1) == 1;
+    *got = static_cast<int>(jpeg_read_scanlines(&m_cinfo, rows, static_cast<JDIMENSION>(count)));
+    // The source never suspends, so no row at all is a failure.
+    return *got > 0;
 }
 
 bool JpegDecoder::finishProtected()

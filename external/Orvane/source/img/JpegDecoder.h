@@ -25,14 +25,25 @@ public:
     explicit JpegDecoder(io::InputStream& in);
     ~JpegDecoder() override;
 
-    /** Creates the decompressor and reads the header up to the first scan. */
+    /**
+     * Creates the decompressor and reads the header up to the first scan; the output size and
+     * components (of the default colour space) are known from here on.
+     */
     void readHeader();
-    /** Starts decompression; the output size and components are known from here on. */
-    void start();
-    /** Decodes the next row of outputWidth() * outputComponents() bytes. */
-    void readRow(std::uint8_t* row);
+    /**
+     * Starts decompression into the colour space (for a progressive file this decodes every
+     * scan); outputComponents() then gives the components of that space.
+     */
+    void start(J_COLOR_SPACE space);
+    /** Decodes up to count rows (at least one) into rows; returns how many came. */
+    int readRows(JSAMPARRAY rows, int count);
     /** Finishes decompression and destroys the decompressor. */
     void finish();
+
+    /** The 8 by 8 blocks of all components that the scans code. */
+    std::int64_t blocks() const;
+    /** Bytes read from the stream and not yet decoded. */
+    std::size_t bufferedBytes() const { return m_source.pub.bytes_in_buffer; }
 
     int imageWidth() const { return static_cast<int>(m_cinfo.image_width); }
     int imageHeight() const { return static_cast<int>(m_cinfo.image_height); }
@@ -64,8 +75,9 @@ private:
 
     bool createProtected();
     bool readHeaderProtected();
+    bool calcOutputProtected();
     bool startProtected();
-    bool readRowProtected(JSAMPROW row);
+    bool readRowsProtected(JSAMPARRAY rows, int count, int* got);
     bool finishProtected();
     [[noreturn]] void fail();
     void destroy();

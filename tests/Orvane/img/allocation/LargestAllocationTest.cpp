@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -40,6 +41,7 @@ __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
 namespace
 {
 typedef std::vector<std::uint8_t> Bytes;
+typedef gr::SurfaceFormat SF;
 
 void u32(Bytes& b, std::uint32_t v)
 {
@@ -111,9 +113,21 @@ Bytes legacyOf(std::uint32_t side, std::size_t n)
     return b;
 }
 
-// The largest single allocation made while a reader reads the file's header and surfaces; a
-// refusal must be the engine's exception.
-std::size_t largestWhileReading(Bytes const& file, io::FileFormat format, bool* refused)
+// A legacy PVR of count 1 by 1 L8 surfaces, all there.
+Bytes legacyFacesOf(std::uint32_t count)
+{
+    Bytes b;
+    for (std::uint32_t v : {52u, 1u, 1u, 0u, 0x16u, 0u, 8u, 0xFFu, 0u, 0u, 0u, 0x21525650u, count})
+        u32(b, v);
+    b.resize(b.size() + count, 0x42);
+    return b;
+}
+
+// The largest single allocation made while a reader reads the file's header and surfaces (into
+// target, or the file's own format), not counting the destination; a refusal must be the
+// engine's exception.
+std::size_t largestWhileReading(Bytes const& file, io::FileFormat format, bool* refused,
+                                gr::SurfaceFormat::SurfaceFormatType target = gr::SurfaceFormat::SURFACE_UNKNOWN)
 {
     lang::Ptr<io::InputStream> in = new io::ByteArrayInputStream(file.data(), static_cast<int>(file.size()));
     g_largest = 0;
@@ -121,6 +135,14 @@ std::size_t largestWhileReading(Bytes const& file, io::FileFormat format, bool* 
     try
     {
         img::ImageReader reader(in, format);
+        gr::SurfaceFormat const dst = target == gr::SurfaceFormat::SURFACE_UNKNOWN ? reader.format() : target;
+        for (int level = 0; level < reader.mipLevels(); ++level)
+        {
+            int const w = reader.surfaceWidth();
+            int const h = reader.surfaceHeight();
+            std::unique_ptr<void, void (*)(void*)> pixels(std::malloc(dst.getMemoryUsage(w, h)), std::free);
+            reader.readSurface(pixels.get(), dst.getMemoryUsage(w, 1), w, h, dst, nullptr, gr::SurfaceFormat());
+        }
     }
     catch (lang::Exception const&)
     {
@@ -143,19 +165,32 @@ TEST(LargestAllocation, GrowsWithTheDataAFileReallyHolds)
         bool refused;
         std::size_t atLeast;
         std::size_t below;
+        gr::SurfaceFormat::SurfaceFormatType target;
     } const cases[] = {
-        {"PVR claiming 16384 square", pvr3Of(16384, 4), io::FILEFORMAT_PVR, true, 0, MiB},
-        {"legacy PVR claiming 16384 square", legacyOf(16384, 4), io::FILEFORMAT_PVR, true, 0, MiB},
-        {"PNG claiming 16384 square", pngOf(16384, false, 1000), io::FILEFORMAT_PNG, true, 0, MiB},
-        {"PVR of 1024 square", pvr3Of(1024, 4 * MiB), io::FILEFORMAT_PVR, false, 4 * MiB, 4 * MiB + 1},
-        {"legacy PVR of 1024 square", legacyOf(1024, 4 * MiB), io::FILEFORMAT_PVR, false, 4 * MiB, 4 * MiB + 1},
-        // Interlaced passes write all over the image, so its rows are allocated at once.
-        {"interlaced PNG of 256 square", pngOf(256, true, 1000), io::FILEFORMAT_PNG, true, 256 * 256 * 4, MiB},
+        {"PVR claiming 16384 square", pvr3Of(16384, 4), io::FILEFORMAT_PVR, true, 0, MiB, SF::SURFACE_UNKNOWN},
+        {"legacy PVR claiming 16384 square", legacyOf(16384, 4), io::FILEFORMAT_PVR, true, 0, MiB,
+         SF::SURFACE_UNKNOWN},
+        {"PNG claiming 16384 square", pngOf(16384, false, 1000), io::FILEFORMAT_PNG, true, 0, MiB, SF::SURFACE_UNKNOWN},
+        {"interlaced PNG claiming 16384 square", pngOf(16384, true, 1000), io::FILEFORMAT_PNG, true, 0, MiB,
+         SF::SURFACE_R5G6B5},
+        {"PVR of 1024 square", pvr3Of(1024, 4 * MiB), io::FILEFORMAT_PVR, false, 4 * MiB, 4 * MiB + 1,
+         SF::SURFACE_UNKNOWN},
+        {"legacy PVR of 1024 square", legacyOf(1024, 4 * MiB), io::FILEFORMAT_PVR, false, 4 * MiB, 4 * MiB + 1,
+         SF::SURFACE_UNKNOWN},
+        // The surfaces of faces a cube map does not have are read past, not kept.
+        {"legacy PVR of 100000 one-byte faces", legacyFacesOf(100000), io::FILEFORMAT_PVR, false, 0, 64 * 1024,
+         SF::SURFACE_UNKNOWN},
+        // Interlaced passes write all over the image: into the destination when it has the
+        // file's format, else into a whole image of the file's format first.
+        {"interlaced PNG of 256 square", pngOf(256, true, 1000), io::FILEFORMAT_PNG, true, 0, 64 * 1024,
+         SF::SURFACE_UNKNOWN},
+        {"interlaced PNG of 256 square, converted", pngOf(256, true, 1000), io::FILEFORMAT_PNG, true, 256 * 256 * 4,
+         MiB, SF::SURFACE_R5G6B5},
     };
     for (Case const& c : cases)
     {
         bool refused = false;
-        std::size_t const largest = largestWhileReading(c.file, c.format, &refused);
+        std::size_t const largest = largestWhileReading(c.file, c.format, &refused, c.target);
         EXPECT_EQ(refused, c.refused) << c.what;
         EXPECT_GE(largest, c.atLeast) << c.what;
         EXPECT_LT(largest, c.below) << c.what;
