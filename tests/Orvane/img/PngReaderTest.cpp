@@ -223,6 +223,37 @@ TEST(PngReader, TruncatedFilesFail)
     }
 }
 
+// Text, colour profiles, gamma and the like are skipped unread (libpng would allocate what a
+// damaged one claims); the pixels, palette and transparency stay as they are.
+TEST(PngReader, AncillaryChunksChangeNothing)
+{
+    Bytes const extra[] = {
+        pngChunk("tEXt", Bytes{'k', 0, 'v'}),
+        pngChunk("zTXt", Bytes{'k', 0, 0, 0x78, 0x9C, 0xFF, 0xFF}),
+        pngChunk("iCCP", Bytes{'p', 0, 0, 1, 2, 3}),
+        pngChunk("gAMA", Bytes{0, 0, 0x1F, 0x40}),
+        pngChunk("sRGB", Bytes{0}),
+        pngChunk("sBIT", Bytes{1, 1, 1, 1}),
+        pngChunk("pHYs", Bytes{0, 0, 0, 1, 0, 0, 0, 1, 1}),
+        pngChunk("tIME", Bytes{7, 0xE8, 1, 1, 0, 0, 0}),
+        pngChunk("spNG", Bytes{9, 9}),
+    };
+    for (char const* file : {"png-rgba8.png", "png-pal8-trns.png", "png-rgba8-interlaced.png"})
+    {
+        SCOPED_TRACE(file);
+        Bytes const plain = fixture(file);
+        // After the signature and IHDR.
+        Bytes decorated(plain.begin(), plain.begin() + 33);
+        for (Bytes const& c : extra)
+            decorated.insert(decorated.end(), c.begin(), c.end());
+        decorated.insert(decorated.end(), plain.begin() + 33, plain.end());
+        img::ImageReader expected(streamOf(plain), io::FILEFORMAT_PNG);
+        img::ImageReader reader(streamOf(decorated), io::FILEFORMAT_PNG);
+        EXPECT_EQ(reader.format().type(), expected.format().type());
+        EXPECT_EQ(readAs(reader, SurfaceFormat::SURFACE_A8B8G8R8), readAs(expected, SurfaceFormat::SURFACE_A8B8G8R8));
+    }
+}
+
 TEST(PngReader, StreamExceptionsComeThroughUnchanged)
 {
     Bytes const file = fixture("png-rgba8.png");

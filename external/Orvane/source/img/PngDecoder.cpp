@@ -9,6 +9,13 @@
 
 namespace img
 {
+namespace
+{
+// Five bytes each: the name and its zero.
+png_byte const UNUSED_CHUNKS[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+                                 "tEXt\0tIME\0zTXt";
+} // namespace
+
 PngDecoder::PngDecoder(io::InputStream& in) : m_in(in), m_png(nullptr), m_info(nullptr)
 {
 }
@@ -63,6 +70,10 @@ bool PngDecoder::readInfoProtected()
     png_set_user_limits(m_png, detail::MAX_IMAGE_SIDE, detail::MAX_IMAGE_SIDE);
     png_set_chunk_cache_max(m_png, 1000);
     png_set_chunk_malloc_max(m_png, 8 * 1024 * 1024);
+    // libpng allocates what a text, profile or palette-suggestion chunk claims before it reads
+    // a byte of it; none of them changes the pixels the engine asks for, so they are skipped.
+    png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, UNUSED_CHUNKS,
+                                static_cast<int>(sizeof(UNUSED_CHUNKS) / 5));
     png_read_info(m_png, m_info);
     if (png_get_bit_depth(m_png, m_info) < 8)
         png_set_expand(m_png);
