@@ -1,7 +1,8 @@
 // The engine's PNG and JPEG reading against libpng and libjpeg-turbo called directly, into
 // the same destination, from memory and from a file. Each iteration runs both, in turn first,
-// and the counters give the median of each and their ratio (engine / library), so load on the
-// machine falls on both alike.
+// so load on the machine falls on both alike; the counters give the median time of each, their
+// ratio (engine / library) and the ratio of the fastest runs, which a busy machine disturbs
+// least.
 #include <gr/SurfaceFormat.h>
 #include <img/ImageReader.h>
 #include <io/ByteArrayInputStream.h>
@@ -29,7 +30,7 @@ namespace
 typedef std::vector<std::uint8_t> Bytes;
 
 int const SIDE = 1024;
-int const ROUNDS = 15;
+int const ROUNDS = 31;
 
 // Smooth colour with a little noise and a few hard edges, compressing like a game's artwork.
 Bytes picture(int channels)
@@ -295,6 +296,8 @@ void compare(benchmark::State& state, std::function<double(std::uint8_t*, int)> 
     state.counters["engine_ms"] = e;
     state.counters["library_ms"] = l;
     state.counters["ratio"] = e / l;
+    state.counters["ratio_fastest"] = *std::min_element(engineTimes.begin(), engineTimes.end()) /
+                                      *std::min_element(libraryTimes.begin(), libraryTimes.end());
 }
 
 void pngRgbaToA8B8G8R8(benchmark::State& state, bool fromFile)
