@@ -87,10 +87,12 @@ TEST(AudioClipInstance, FetchesAcrossTheEnd)
         {"once, ending exactly", 8, false, {{8, range(0, 8), false}, {8, {}, true}}},
         {"empty once", 0, false, {{8, {}, true}}},
         // A looping clip wraps inside one fetch, as often as the buffer needs.
-        {"loop", 10, true,
-         {{16, join(range(0, 10), range(0, 6)), false}, {16, join(join(range(6, 10), range(0, 10)), range(0, 2)), false}}},
-        {"loop shorter than one fetch", 4, true,
-         {{10, join(join(range(0, 4), range(0, 4)), range(0, 2)), false}}},
+        {"loop",
+         10,
+         true,
+         {{16, join(range(0, 10), range(0, 6)), false},
+          {16, join(join(range(6, 10), range(0, 10)), range(0, 2)), false}}},
+        {"loop shorter than one fetch", 4, true, {{10, join(join(range(0, 4), range(0, 4)), range(0, 2)), false}}},
         // An empty looping clip would wrap forever.
         {"empty loop", 0, true, {{8, {}, true}}},
     };

@@ -114,8 +114,8 @@ TEST(AudioReaderMp3, SeekingBackToTheStartGivesTheSameBytes)
 TEST(AudioReaderMp3, LoopingInstanceWrapsToTheSameStart)
 {
     Bytes const all = readAll(*mp3Reader(fixture(FIXTURE)));
-    lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(
-        nullptr, new io::FileInputStream(fixturePath(FIXTURE)), io::FILEFORMAT_MP3);
+    lang::Ptr<audio::AudioClip> clip =
+        new audio::AudioClip(nullptr, new io::FileInputStream(fixturePath(FIXTURE)), io::FILEFORMAT_MP3);
     audio::AudioClipInstance looping(clip, 1.0f, 0, 0, true);
     Bytes played;
     Bytes buffer(8192);
@@ -134,8 +134,8 @@ TEST(AudioReaderMp3, LoopingInstanceWrapsToTheSameStart)
 TEST(AudioReaderMp3, TwoCursorsOnOneStreamedClip)
 {
     Bytes const all = readAll(*mp3Reader(fixture(FIXTURE)));
-    lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(
-        nullptr, new io::FileInputStream(fixturePath(FIXTURE)), io::FILEFORMAT_MP3);
+    lang::Ptr<audio::AudioClip> clip =
+        new audio::AudioClip(nullptr, new io::FileInputStream(fixturePath(FIXTURE)), io::FILEFORMAT_MP3);
     audio::AudioClipInstance first(clip, 1.0f, 0, 0, false);
     audio::AudioClipInstance second(clip, 1.0f, 1, 0, false);
     int const ahead = 3 * 4096;
@@ -181,7 +181,8 @@ TEST(AudioReaderMp3, BrokenFilesFailOrEnd)
 
     // A file cut in the middle plays what it has, and seeks past its end give nothing.
     Bytes const all = readAll(*mp3Reader(good));
-    lang::Ptr<audio::AudioReader> cut = mp3Reader(Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+    lang::Ptr<audio::AudioReader> cut =
+        mp3Reader(Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
     Bytes const half = readAll(*cut);
     EXPECT_GT(half.size(), all.size() / 4);
     EXPECT_LT(half.size(), all.size());

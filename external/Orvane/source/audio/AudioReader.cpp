@@ -8,6 +8,15 @@
 
 namespace audio
 {
+namespace
+{
+[[noreturn]] void unsupported(io::InputStream const& stream)
+{
+    lang::throwError(
+        io::IOException(lang::Format("Unsupported audio file format while reading {0}", stream.toString())));
+}
+} // namespace
+
 int AudioReader::sm_refCount = 0;
 
 AudioReader::AudioReader(lang::Ptr<io::InputStream> stream, io::FileFormat format)
@@ -42,7 +51,7 @@ void AudioReader::reset(lang::Ptr<io::InputStream> const& stream, io::FileFormat
     else if (format == io::FILEFORMAT_WAV)
         readHeader_wav();
     else
-        lang::throwError(io::IOException(lang::Format("Unsupported audio file format while reading {0}", m_stream->toString())));
+        unsupported(*m_stream);
 }
 
 int AudioReader::readData(void* buffer, int offset, int bytes)
@@ -51,7 +60,7 @@ int AudioReader::readData(void* buffer, int offset, int bytes)
         return readData_mp3(buffer, offset, bytes);
     if (m_format == io::FILEFORMAT_WAV)
         return readData_wav(buffer, offset, bytes);
-    lang::throwError(io::IOException(lang::Format("Unsupported audio file format while reading {0}", m_stream->toString())));
+    unsupported(*m_stream);
 }
 
 void AudioReader::readHeader_raw(AudioConfiguration const& config)
