@@ -20,7 +20,7 @@ Platform::Platform(Settings const& settings, Clock* clock)
       m_launcher(new Launcher(*m_runLoop, settings)), m_moviePlayer(new MoviePlayer(*m_runLoop, settings.movieMicros)),
       m_notifications(new Notifications(*m_runLoop)),
       m_location(new Location(*m_runLoop, settings.locationServicesEnabled)), m_gameCenter(new GameCenter(*m_runLoop)),
-      m_accelerometer(new Accelerometer(*m_runLoop)), m_audioSession(new AudioSession),
+      m_accelerometer(new Accelerometer(*m_runLoop)), m_audioSession(new AudioSession(*m_runLoop)),
       m_store(new Store(*m_runLoop, settings.stateFolder + "/store-ledger", settings.storeCatalogue, settings.storeProducts))
 {
 }
