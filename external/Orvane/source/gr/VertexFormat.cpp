@@ -2,7 +2,9 @@
 #include <lang/Assert.h>
 #include "FloatToInt.h"
 #include "HalfFloat.h"
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace gr
@@ -15,6 +17,8 @@ enum Component
     C_FLOAT,
     C_INT16,
     C_INT8,
+    // The colour bytes: as signed bytes when read, written from the signed or the unsigned range.
+    C_COLOUR8,
     C_PACKED5,
     C_HALF
 };
@@ -29,7 +33,7 @@ struct FormatInfo
 FormatInfo const FORMATS[VertexFormat::DF_SIZE] = {
     {0, C_NONE, 0},  {1, C_FLOAT, 4},   {1, C_INT16, 2}, {1, C_INT8, 1},  {2, C_FLOAT, 8},  {2, C_INT16, 4},
     {2, C_INT8, 2},  {3, C_FLOAT, 12},  {3, C_INT16, 6}, {3, C_INT8, 3},  {4, C_FLOAT, 16}, {4, C_INT16, 8},
-    {4, C_INT8, 4},  {4, C_PACKED5, 2}, {2, C_HALF, 4},  {3, C_HALF, 6},  {4, C_HALF, 8},
+    {4, C_COLOUR8, 4}, {4, C_PACKED5, 2}, {2, C_HALF, 4},  {3, C_HALF, 6},  {4, C_HALF, 8},
 };
 
 char const* const DATATYPE_NAMES[] = {
@@ -72,6 +76,12 @@ float component(math::float4 const& v, int i)
 void setComponent(math::float4* v, int i, float c)
 {
     (i == 0 ? v->x : i == 1 ? v->y : i == 2 ? v->z : v->w) = c;
+}
+
+// Truncated toward zero, then held to the element's range rather than wrapped into it.
+std::int32_t clampedInt(float c, std::int32_t low, std::int32_t high)
+{
+    return std::min(std::max(detail::truncateToInt(c), low), high);
 }
 } // namespace
 
@@ -196,6 +206,7 @@ void VertexFormat::getData(DataFormat df, void const* src, math::float4* value)
             c = load<std::int16_t>(p + 2 * i);
             break;
         case C_INT8:
+        case C_COLOUR8:
             c = load<std::int8_t>(p + i);
             break;
         case C_HALF:
@@ -230,11 +241,14 @@ void VertexFormat::setData(DataFormat df, void* dst, math::float4 const& value)
             store(p + 4 * i, c);
             break;
         case C_INT16:
-            // The low bits of the truncated value, as a plain cast of an in-range value gives.
-            store(p + 2 * i, static_cast<std::uint16_t>(detail::truncateToInt(c)));
+            store(p + 2 * i, static_cast<std::int16_t>(clampedInt(c, INT16_MIN, INT16_MAX)));
             break;
         case C_INT8:
-            store(p + i, static_cast<std::uint8_t>(detail::truncateToInt(c)));
+            store(p + i, static_cast<std::int8_t>(clampedInt(c, INT8_MIN, INT8_MAX)));
+            break;
+        case C_COLOUR8:
+            // A colour channel of 256 is full, not 0; a byte read back (signed) writes back as it was.
+            store(p + i, static_cast<std::uint8_t>(clampedInt(c, INT8_MIN, UINT8_MAX)));
             break;
         case C_HALF:
             store(p + 2 * i, detail::floatToHalf(c));
