@@ -7,6 +7,9 @@
 #include <lang/Exception.h>
 #include <Throws.h>
 #include <GLES2/gl2.h>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 
 using framework::App;
 using gr::Context;
@@ -90,6 +93,33 @@ TEST_F(ProgramTest, ACapturedFrameReadsBackFromThePNG)
     EXPECT_EQ(at(3, 58), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(at(4, 59), (Rgba{51, 128, 255, 255}));
     EXPECT_EQ(at(0, 57), (Rgba{51, 128, 255, 255}));
+}
+
+// A capture that cannot be written ends the run as a failure instead of being reported as made.
+TEST_F(ProgramTest, ACaptureToAFullDiskFailsTheRun)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    g_hooks.configure = [](App::Configuration& config, framework::OSInterface&) {
+        config.renderer = {Context::PLATFORM_GLES2};
+        config.autoOrientations = {Context::ORIENTATION_PORTRAIT};
+    };
+    g_hooks.init = [&](framework::OSInterface* os, gr::Context*) {
+        m_app = new ShellApp(os, m_log);
+        m_app->onUpdate = [](float, gr::Context* context) { context->present(); };
+        return m_app;
+    };
+    m_options.frames = 3;
+    m_options.captureFrame = 2;
+    m_options.capturePath = m_dir.file("full.png");
+    ASSERT_EQ(::symlink("/dev/full", m_options.capturePath.c_str()), 0);
+    EXPECT_EXIT(
+        {
+            // The log goes to standard output; the death test reads standard error.
+            ::dup2(2, 1);
+            shell::run(m_options, m_factory);
+            std::fprintf(stderr, "still running\n");
+        },
+        ::testing::ExitedWithCode(1), "Exception from game: Failed to close .*full.png with errno " + std::to_string(ENOSPC));
 }
 
 TEST_F(ProgramTest, AScriptDrivesTouchesRotationActivationAndQuit)

@@ -7,8 +7,10 @@
 #include <io/ByteArrayOutputStream.h>
 #include <io/IOException.h>
 #include <Throws.h>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
+#include <unistd.h>
 
 using namespace gltest;
 using gr::Rect;
@@ -272,6 +274,44 @@ TEST_F(GL_TEST(Context), CapturesTheScreenTopRowFirst)
     magenta.height = 8;
     magenta.rgba.assign(16 * 8, Rgba{255, 0, 255, 255});
     expectPixels(pixelsOf(Bytes(targetRaw.data().begin(), targetRaw.data().end()), 16, 8), magenta);
+}
+
+// A capture is of the whole target, whatever part of it the viewport covers.
+TEST_F(GL_TEST(Context), CapturesTheWholeTargetWhateverTheViewport)
+{
+    paintQuarters();
+    Rect const viewports[] = {Rect(10, 10, 50, 50), Rect(0, 32, 32, 64), Rect(40, 0, 64, 20)};
+    for (Rect const& viewport : viewports)
+    {
+        SCOPED_TRACE(::testing::Message() << viewport.left() << ", " << viewport.top() << ", " << viewport.right()
+                                          << ", " << viewport.bottom());
+        m_context->setViewport(viewport);
+        io::ByteArrayOutputStream raw;
+        m_context->capture(raw, io::FILEFORMAT_RAW);
+        expectPixels(pixelsOf(Bytes(raw.data().begin(), raw.data().end()), SCREEN, SCREEN), quarters());
+        lang::Ptr<gr::Image> image = m_context->capture(nullptr);
+        EXPECT_EQ(image->width(), SCREEN);
+        EXPECT_EQ(image->height(), SCREEN);
+    }
+
+    lang::Ptr<gr::Texture> target =
+        m_context->createTexture(16, 8, 0, SurfaceFormat::SURFACE_A8B8G8R8, gr::Context::USAGE_RENDERTARGET);
+    m_context->setRenderTarget(target);
+    m_context->setViewport(Rect(2, 2, 6, 6));
+    io::ByteArrayOutputStream targetRaw;
+    m_context->capture(targetRaw, io::FILEFORMAT_RAW);
+    m_context->setRenderTarget(nullptr);
+    expectPixels(pixelsOf(Bytes(targetRaw.data().begin(), targetRaw.data().end()), 16, 8),
+                 filled(16, 8, Rgba{255, 0, 255, 255}));
+}
+
+// A capture to a full disk fails when its last bytes are written, as the file closes.
+TEST_F(GL_TEST(Context), ACaptureToAFullDiskFails)
+{
+    std::string const path = m_bundle.file("full.png");
+    ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
+    EXPECT_EQ(testsupport::thrownMessage<io::IOException>([&] { m_context->capture(path); }),
+              "Failed to close " + path + " with errno " + std::to_string(ENOSPC));
 }
 
 // The file format is checked before the file is opened, so a bad suffix does not truncate it.

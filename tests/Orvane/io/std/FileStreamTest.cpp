@@ -124,6 +124,25 @@ TEST(FileOutputStream, WritesAndReportsFailures)
               "Failed to write 65536 bytes to /dev/full");
 }
 
+// A few bytes on a full disk stay in the buffer until the file closes: close() reports them.
+TEST(FileOutputStream, CloseReportsWhatCouldNotBeWritten)
+{
+    TempDir dir;
+    {
+        io::FileOutputStream out(dir.file("o.txt"));
+        out.write("abc", 3);
+        out.close();
+        EXPECT_EQ(dir.read("o.txt"), "abc");
+        out.close();
+        EXPECT_EQ(thrownMessage<io::IOException>([&] { out.write("d", 1); }), "Failed to write 1 bytes to " + dir.file("o.txt"));
+    }
+
+    io::FileOutputStream full("/dev/full");
+    full.write("abc", 3);
+    EXPECT_EQ(thrownMessage<io::IOException>([&] { full.close(); }),
+              "Failed to close /dev/full with errno " + std::to_string(ENOSPC));
+}
+
 TEST_F(RootsFixture, BundleNamesWithAndWithoutLeadingSlashOpenTheSameFile)
 {
     ::mkdir(m_bundle.file("data_iphone").c_str(), 0755);

@@ -23,7 +23,8 @@ void GL_Context::capture(io::OutputStream& out, io::FileFormat format)
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba.getMemoryUsage(w, h)));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     checkGL("capture", "glPixelStorei");
-    glReadPixels(m_viewport.left(), h - m_viewport.bottom(), w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // The whole target, whatever part of it the viewport draws on.
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     checkGL("capture", "glReadPixels");
 
     // GL's rows run bottom-up.
@@ -42,6 +43,8 @@ void GL_Context::capture(std::string const& path)
             io::IOException(lang::Format("Unsupported ImageWriter file format {0}", io::toString(format))));
     io::FileOutputStream out(path);
     capture(out, format);
+    // The last bytes reach the disk only here; a full disk must reach the caller.
+    out.close();
 }
 
 Image* GL_Context::capture(Image* image)

@@ -45,8 +45,19 @@ void FileOutputStream::write(void const* data, int size)
 {
     if (size <= 0)
         return;
-    if (std::fwrite(data, 1, static_cast<size_t>(size), m_impl->m_fh) != static_cast<size_t>(size))
+    if (!m_impl->m_fh || std::fwrite(data, 1, static_cast<size_t>(size), m_impl->m_fh) != static_cast<size_t>(size))
         lang::throwError(IOException(lang::Format("Failed to write {0} bytes to {1}", size, m_impl->m_path)));
+}
+
+void FileOutputStream::close()
+{
+    FILE* const fh = m_impl->m_fh;
+    if (!fh)
+        return;
+    m_impl->m_fh = nullptr;
+    if (std::fclose(fh) != 0)
+        lang::throwError(IOException(
+            lang::Format("Failed to close {0} with errno {1}", detail::shortPath(m_impl->m_path), errno)));
 }
 
 std::string FileOutputStream::toString() const

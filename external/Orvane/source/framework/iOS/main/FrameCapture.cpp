@@ -14,5 +14,6 @@ void captureToPNG(host::GLContext const& context, std::string const& path)
     // Bytes R, G, B, A: the red channel in the low byte of each little-endian word.
     img::ImageWriter::writePNG(*out, pixels.data(), context.width(), context.height(),
                                gr::SurfaceFormat(gr::SurfaceFormat::SURFACE_A8B8G8R8));
+    out->close();
 }
 } // namespace shell
