@@ -30,6 +30,38 @@ Bytes fileBytes(std::string const& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A BMP of 16 or 32 bits a pixel with a 40-byte header: its rows as given, bottom row first,
+// each padded to 4 bytes.
+Bytes bmpFile(int bits, int width, int height, Bytes const& rows)
+{
+    int const pitch = (bits * width + 31) / 32 * 4;
+    Bytes out;
+    auto u16 = [&out](unsigned v) { out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); };
+    auto u32 = [&](std::uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    out.insert(out.end(), {'B', 'M'});
+    u32(static_cast<std::uint32_t>(54 + pitch * height));
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(static_cast<std::uint32_t>(width));
+    u32(static_cast<std::uint32_t>(height));
+    u16(1);
+    u16(static_cast<unsigned>(bits));
+    for (int i = 0; i < 6; ++i)
+        u32(0);
+    std::size_t const row = static_cast<std::size_t>(bits / 8 * width);
+    for (int y = 0; y < height; ++y)
+    {
+        out.insert(out.end(), rows.begin() + static_cast<std::ptrdiff_t>(y * row),
+                   rows.begin() + static_cast<std::ptrdiff_t>((y + 1) * row));
+        out.insert(out.end(), static_cast<std::size_t>(pitch) - row, 0);
+    }
+    return out;
+}
+
 // What a file holds, as the pixels of a texture of the given format show them.
 Pixels expectedPixels(Bytes const& file, std::string const& name, SurfaceFormat const& textureFormat)
 {
@@ -294,6 +326,8 @@ TEST_F(GL_TEST(Texture), LoadsFilesInAnUploadableFormat)
         Bytes file;
         SurfaceFormat::SurfaceFormatType source;
         SurfaceFormat::SurfaceFormatType texture;
+        // GL widens 16-bit channels in its own way.
+        int tolerance = 0;
     };
     Case const cases[] = {
         {"bgra.pvr", pvrFile("bgra", 8, 3, 2, 1, bgra).bytes(), SurfaceFormat::SURFACE_A8R8G8B8,
@@ -310,6 +344,11 @@ TEST_F(GL_TEST(Texture), LoadsFilesInAnUploadableFormat)
          SurfaceFormat::SURFACE_A8B8G8R8},
         {"png-rgba8.png", fileBytes(imageFixture("png-rgba8.png")), SurfaceFormat::SURFACE_A8B8G8R8,
          SurfaceFormat::SURFACE_A8B8G8R8},
+        // Formats GL has no upload for: opaque stays opaque and loses nothing.
+        {"bmp-16.bmp", bmpFile(16, 5, 3, randomBytes(2 * 5 * 3, 5)), SurfaceFormat::SURFACE_R5G5B5,
+         SurfaceFormat::SURFACE_R5G6B5, 1},
+        {"bmp-32.bmp", bmpFile(32, 3, 2, randomBytes(4 * 3 * 2, 6)), SurfaceFormat::SURFACE_X8R8G8B8,
+         SurfaceFormat::SURFACE_B8G8R8},
     };
     for (Case const& c : cases)
     {
@@ -320,7 +359,32 @@ TEST_F(GL_TEST(Texture), LoadsFilesInAnUploadableFormat)
         lang::Ptr<gr::Texture> texture = m_context->createTexture(c.name);
         EXPECT_EQ(texture->format().type(), c.texture);
         EXPECT_EQ(texture->getName(), c.name);
-        expectPixels(drawTexture(texture), expectedPixels(c.file, c.name, texture->format()));
+        expectPixels(drawTexture(texture), expectedPixels(c.file, c.name, texture->format()), c.tolerance);
+    }
+
+    // Every format without an upload of its own that a reader or a caller may give.
+    struct Mapping
+    {
+        SurfaceFormat::SurfaceFormatType from;
+        SurfaceFormat::SurfaceFormatType to;
+    } const mappings[] = {
+        {SurfaceFormat::SURFACE_X8B8G8R8, SurfaceFormat::SURFACE_B8G8R8},
+        {SurfaceFormat::SURFACE_R6G6B6, SurfaceFormat::SURFACE_B8G8R8},
+        {SurfaceFormat::SURFACE_X4R4G4B4, SurfaceFormat::SURFACE_R5G6B5},
+        {SurfaceFormat::SURFACE_R3G3B2, SurfaceFormat::SURFACE_R5G6B5},
+        {SurfaceFormat::SURFACE_R3G2B3, SurfaceFormat::SURFACE_R5G6B5},
+        {SurfaceFormat::SURFACE_A1R5G5B5, SurfaceFormat::SURFACE_R5G5B5A1},
+        {SurfaceFormat::SURFACE_A1B5G5R5, SurfaceFormat::SURFACE_R5G5B5A1},
+        {SurfaceFormat::SURFACE_A4R4G4B4, SurfaceFormat::SURFACE_R4G4B4A4},
+        {SurfaceFormat::SURFACE_A4B4G4R4, SurfaceFormat::SURFACE_R4G4B4A4},
+        {SurfaceFormat::SURFACE_A8R3G3B2, SurfaceFormat::SURFACE_A8B8G8R8},
+        {SurfaceFormat::SURFACE_A8R3G2B3, SurfaceFormat::SURFACE_A8B8G8R8},
+    };
+    for (Mapping const& m : mappings)
+    {
+        SCOPED_TRACE(SurfaceFormat(m.from).toString());
+        lang::Ptr<gr::Texture> texture = create(4, 4, 0, m.from);
+        EXPECT_EQ(texture->format().type(), m.to);
     }
 }
 

@@ -84,7 +84,26 @@ SurfaceFormat convertToCompatibleSurfaceFormat(SurfaceFormat const& format)
     case SurfaceFormat::SURFACE_A8R8G8B8:
     case SurfaceFormat::SURFACE_P4:
     case SurfaceFormat::SURFACE_P8:
+    case SurfaceFormat::SURFACE_A8R3G3B2:
+    case SurfaceFormat::SURFACE_A8R3G2B3:
         return SurfaceFormat::SURFACE_A8B8G8R8;
+    // The formats GL has no upload for become the nearest one it has, losing nothing: opaque
+    // ones stay opaque, 16-bit ones stay 16 bits where a 16-bit upload holds them.
+    case SurfaceFormat::SURFACE_X8R8G8B8:
+    case SurfaceFormat::SURFACE_X8B8G8R8:
+    case SurfaceFormat::SURFACE_R6G6B6:
+        return SurfaceFormat::SURFACE_B8G8R8;
+    case SurfaceFormat::SURFACE_R5G5B5:
+    case SurfaceFormat::SURFACE_X4R4G4B4:
+    case SurfaceFormat::SURFACE_R3G3B2:
+    case SurfaceFormat::SURFACE_R3G2B3:
+        return SurfaceFormat::SURFACE_R5G6B5;
+    case SurfaceFormat::SURFACE_A1R5G5B5:
+    case SurfaceFormat::SURFACE_A1B5G5R5:
+        return SurfaceFormat::SURFACE_R5G5B5A1;
+    case SurfaceFormat::SURFACE_A4R4G4B4:
+    case SurfaceFormat::SURFACE_A4B4G4R4:
+        return SurfaceFormat::SURFACE_R4G4B4A4;
     case SurfaceFormat::SURFACE_ETC1_RGB_4BPP:
         return hasGLExtension(ETC1_EXTENSION) ? format : SurfaceFormat(SurfaceFormat::SURFACE_R5G6B5);
     case SurfaceFormat::SURFACE_RGB_PVRTC_GL_2BPP:
