@@ -304,8 +304,13 @@ TEST_F(Gles2EffectParser, BadIncludesAreRefused)
         {"#include \"y.txt\"\n#include \"y.txt\"",
          "File e.fx contains cyclic dependencies (y.txt) which are not supported!"},
         {"#include \"loop.txt\"", "File e.fx contains cyclic dependencies (loop.txt) which are not supported!"},
+        {"#include \"\"", "File e.fx: Malformed #include!"},
+        {"#include \"sub\"", "File e.fx: #include \"sub\" names a folder"},
+        {"#include \"sub/\"", "File e.fx: #include \"sub/\" names a folder"},
+        {"#include \".\"", "File e.fx: #include \".\" names a folder"},
     };
     writeText("y.txt", "");
+    writeText("sub/z.txt", "");
     writeText("loop.txt", "#include \"back.txt\"");
     writeText("back.txt", "#include \"loop.txt\"");
     for (Case const& c : cases)

@@ -5,11 +5,13 @@
 #include <gr/gl/GL2_Shader_Platform.h>
 #include <io/BundleInputStream.h>
 #include <io/PathName.h>
+#include <io/detail/Roots.h>
 #include <lang/Assert.h>
 #include <lang/Exception.h>
 #include <lang/throwError.h>
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace gr
 {
@@ -35,6 +37,14 @@ bool isSymbol(std::string const& token)
 [[noreturn]] void fail(lang::Format const& message)
 {
     lang::throwError(GraphicsException(message));
+}
+
+// A folder opens as a file but cannot be read; an include of one is refused by name instead.
+bool isBundleFolder(std::string const& path)
+{
+    struct stat info;
+    return ::stat(io::detail::rootedPath(io::detail::bundlePath(), path).c_str(), &info) == 0 &&
+           S_ISDIR(info.st_mode);
 }
 
 // The walk over the tokens of one effect, with the open directive lists (file, technique, pass).
@@ -363,7 +373,7 @@ void GL_EffectParser::parseIncludes(std::vector<char>& buffer, std::string const
         IncludeSearch const found = findIncludeFilename(buffer.data(), name, begin, end);
         if (found == INCLUDE_NONE)
             return;
-        if (found == INCLUDE_MALFORMED)
+        if (found == INCLUDE_MALFORMED || name.empty())
             fail(lang::Format("File {0}: Malformed #include!", path));
         if (std::find(included.begin(), included.end(), name) != included.end())
             fail(lang::Format("File {0} contains cyclic dependencies ({1}) which are not supported!", path, name));
@@ -371,8 +381,11 @@ void GL_EffectParser::parseIncludes(std::vector<char>& buffer, std::string const
 
         std::ptrdiff_t const from = begin - buffer.data();
         std::ptrdiff_t const to = end - buffer.data();
+        std::string const includedPath = io::PathName(folder, name).toString();
+        if (isBundleFolder(includedPath))
+            fail(lang::Format("File {0}: #include \"{1}\" names a folder", path, name));
         std::vector<char> content;
-        loadFileContent(io::PathName(folder, name).toString(), content);
+        loadFileContent(includedPath, content);
         buffer.erase(buffer.begin() + from, buffer.begin() + to);
         buffer.insert(buffer.begin() + from, content.begin(), content.end() - 1);
     }
