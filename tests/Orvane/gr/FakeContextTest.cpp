@@ -3,6 +3,7 @@
 #include <io/ByteArrayOutputStream.h>
 #include <lang/Ptr.h>
 #include <TempDir.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -87,6 +88,56 @@ TEST_F(FakeContextTest, ItemsBatchAsTheBatcherWouldGroupThem)
     EXPECT_EQ(ctx->statistics().imageQuads, 4);
     EXPECT_EQ(ctx->statistics().imageBatches, 3);
     EXPECT_EQ(ctx->items2D(FakeContext::Item2D::LINE).size(), 3u);
+}
+
+// One shader draws a batch, so an item that needs another starts a new one, as in the backends.
+TEST_F(FakeContextTest, ItemsTakeTheBackendsShaderAndBatchByIt)
+{
+    lang::Ptr<gr::Image> opaque = ctx->createImage(16, 16, 0, SurfaceFormat::SURFACE_R5G6B5, Context::USAGE_STATIC);
+    lang::Ptr<gr::Shader> own = ctx->createShader("shaders/own", 0);
+    math::float3 const corners[4];
+    math::float2 const uv[4];
+    struct Case
+    {
+        char const* what;
+        std::function<void()> first;
+        std::function<void()> second;
+        gr::Shader* firstShader;
+        gr::Shader* secondShader;
+    } const cases[] = {
+        {"opaque then translucent rectangle", [&] { ctx->fillRect2D(0xFF00FF00, 0, 0, 4, 4); },
+         [&] { ctx->fillRect2D(0x8000FF00, 0, 0, 4, 4); }, ctx->plainShader(), ctx->plainAlphaShader()},
+        {"a rectangle and a circle of one colour", [&] { ctx->fillRect2D(0x10FFFFFF, 0, 0, 5, 5); },
+         [&] { ctx->fillCircle2D(0x10FFFFFF, 9, 9, 3); }, ctx->plainAlphaShader(), ctx->plainAlphaShader()},
+        {"an image by its corners with a shader of its own",
+         [&] { opaque->draw(ctx, corners, uv, nullptr); }, [&] { opaque->draw(ctx, corners, uv, own); },
+         ctx->spriteShader(), own.ptr()},
+        {"an image with alpha, placed and by its corners",
+         [&] { sheet->draw(ctx, 0, 0, 0, 0, 8, 8, 8, 8); }, [&] { sheet->draw(ctx, corners, uv, nullptr); },
+         ctx->spriteAlphaShader(), ctx->spriteAlphaShader()},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ctx->flush();
+        ctx->clearRecords();
+        c.first();
+        c.second();
+        ASSERT_EQ(ctx->items2D().size(), 2u);
+        EXPECT_EQ(ctx->items2D()[0].shader, c.firstShader);
+        EXPECT_EQ(ctx->items2D()[1].shader, c.secondShader);
+        EXPECT_EQ(ctx->items2D()[0].batch == ctx->items2D()[1].batch, c.firstShader == c.secondShader);
+    }
+
+    // Without corners the alpha factor picks the blending shader even for an opaque image.
+    ctx->clearRecords();
+    ctx->getRenderState2D().alphaFactor = 0.5f;
+    opaque->draw(ctx, 0, 0, 0, 0, 8, 8, 8, 8);
+    opaque->draw(ctx, corners, uv, nullptr);
+    ASSERT_EQ(ctx->items2D().size(), 2u);
+    EXPECT_EQ(ctx->items2D()[0].shader, ctx->spriteAlphaShader());
+    EXPECT_EQ(ctx->items2D()[1].shader, ctx->spriteShader());
+    EXPECT_EQ(ctx->spriteShader()->name(), "sprite");
 }
 
 TEST_F(FakeContextTest, StateChangesAndShadersEndTheOpenBatch)

@@ -365,9 +365,30 @@ FakeContext::ImageFile FakeContext::readImageFile(io::InputStream& in, std::stri
     return imageFile(name);
 }
 
+gr::Shader* FakeContext::shader2D(Shader2D which)
+{
+    static char const* const NAMES[SHADERS_2D] = {"plain", "plain-alpha", "sprite", "sprite-alpha"};
+    lang::Ptr<gr::Shader>& shader = m_shaders2D[which];
+    if (!shader)
+        shader = new FakeShader(this, NAMES[which]);
+    return shader;
+}
+
+gr::Shader* FakeContext::shaderOf(Item2D const& item)
+{
+    if (item.kind != Item2D::IMAGE_QUAD)
+        return (item.color >> 24) == 0xFF && m_state.alphaFactor == 1 ? plainShader() : plainAlphaShader();
+    bool const cornerDraw = item.quad.overload >= 3;
+    if (cornerDraw && item.quad.shader)
+        return item.quad.shader;
+    bool const alpha = item.image->format().hasAlpha() || (!cornerDraw && m_state.alphaFactor < 1);
+    return alpha ? spriteAlphaShader() : spriteShader();
+}
+
 void FakeContext::add2D(Item2D item)
 {
     item.state = m_state;
+    item.shader = shaderOf(item);
     if (m_batchStart >= 0 && !batchable(item))
         flush();
     if (m_batchStart < 0)
@@ -384,7 +405,7 @@ bool FakeContext::batchable(Item2D const& item) const
 {
     Item2D const& first = m_items2D[m_batchStart];
     bool const sameKind = first.kind == item.kind || (plainQuad(first.kind) && plainQuad(item.kind));
-    if (!sameKind || first.image != item.image)
+    if (!sameKind || first.shader != item.shader || first.image != item.image)
         return false;
     if (first.kind == Item2D::LINE && first.width != item.width)
         return false;

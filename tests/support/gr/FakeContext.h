@@ -34,8 +34,8 @@ namespace testsupport
  * surface); width and height swap for the orientations 1 and 3; the statistics grow as the
  * backends grow them (counters 3 to 11); dynamic primitives come from a gr::PrimitivePool;
  * createCubeTexture throws "Cube textures not supported"; 2D items are grouped into batches
- * by the batcher's rule (same kind, image, clip rectangle and alpha factor, and line width for
- * lines), and setViewport, setClipRect, setRenderTarget, flipWindingOrder, capture, present,
+ * by the batcher's rule (same kind, shader, image, clip rectangle and alpha factor, and line
+ * width for lines; each item takes the shader the backends would pick), and setViewport, setClipRect, setRenderTarget, flipWindingOrder, capture, present,
  * flush, a shader's begin() and the destruction of the batch's image end the open batch;
  * drawLine2D with equal ends draws nothing, and the 2D operations that the backends leave
  * empty (point lists, circles outlines, triangles, the texturize ones) record nothing.
@@ -112,6 +112,14 @@ public:
         int width;
         int height;
         int radius;
+        /**
+         * The shader the backends draw the item with: the one given to an image's corner draw,
+         * else one of the context's own 2D shaders, picked as they pick theirs: for lines,
+         * rectangles and circles plainShader() when the colour and the alpha factor are opaque,
+         * else plainAlphaShader(); for image quads spriteAlphaShader() when the image has alpha
+         * or (unless drawn by its corners) the alpha factor is below 1, else spriteShader().
+         */
+        gr::Shader* shader;
         /** IMAGE_QUAD. */
         FakeImage* image;
         std::string imageName;
@@ -266,6 +274,12 @@ public:
     void flipWindingOrder() override;
     void flush() override;
 
+    /** The context's own 2D shaders (FakeShaders named "plain", "plain-alpha", "sprite", "sprite-alpha"). */
+    gr::Shader* plainShader() { return shader2D(SHADER_PLAIN); }
+    gr::Shader* plainAlphaShader() { return shader2D(SHADER_PLAIN_ALPHA); }
+    gr::Shader* spriteShader() { return shader2D(SHADER_SPRITE); }
+    gr::Shader* spriteAlphaShader() { return shader2D(SHADER_SPRITE_ALPHA); }
+
     // Test controls.
     void setReady(bool ready) { m_ready = ready; }
     void addImageFile(std::string const& name, int width, int height,
@@ -305,6 +319,15 @@ public:
     void imageDestroyed(FakeImage* image);
 
 private:
+    enum Shader2D
+    {
+        SHADER_PLAIN,
+        SHADER_PLAIN_ALPHA,
+        SHADER_SPRITE,
+        SHADER_SPRITE_ALPHA,
+        SHADERS_2D
+    };
+
     int m_width;
     int m_height;
     OrientationType m_orientation;
@@ -322,6 +345,7 @@ private:
     gr::Texture* m_renderTarget;
     bool m_clockwise;
     gr::PrimitivePool m_pool;
+    lang::Ptr<gr::Shader> m_shaders2D[SHADERS_2D];
 
     std::map<std::string, ImageFile> m_imageFiles;
     ImageFile m_defaultImageFile;
@@ -349,6 +373,9 @@ private:
     ImageFile imageFile(std::string const& name) const;
     /** Reads the stream to its end and records the file as read. */
     ImageFile readImageFile(io::InputStream& in, std::string const& name);
+    gr::Shader* shader2D(Shader2D which);
+    /** The shader the backends would draw the item with. */
+    gr::Shader* shaderOf(Item2D const& item);
     void add2D(Item2D item);
     bool batchable(Item2D const& item) const;
 };
