@@ -18,6 +18,8 @@ Bytes const RED_OVER_BLUE = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x1B, 0x00, 0xFF};
 Bytes const ODD_OVER_BLACK = {0x08, 0x84, 0x00, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
 Bytes const BLUE_OVER_RED = {0x1F, 0x00, 0x00, 0xF8, 0xE4, 0xE4, 0xE4, 0xE4};
 Bytes const EQUAL = {0x08, 0x84, 0x08, 0x84, 0xE4, 0xE4, 0xE4, 0xE4};
+// Red 2 of 31 (16) over black: two thirds of 16 is 10.67, which colour 2 rounds to 11.
+Bytes const DARK_RED_OVER_BLACK = {0x00, 0x10, 0x00, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
 
 std::vector<unsigned int> decode(void (*decoder)(void const*, unsigned int*), Bytes const& block)
 {
@@ -37,6 +39,8 @@ TEST(DXTDecoder, BlockColoursFollowTheRoundingRules)
     } const cases[] = {
         {"four colours", &RED_OVER_BLUE, false, {0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA}},
         {"5/6-bit widening truncates", &ODD_OVER_BLACK, false, {0xFF838141, 0xFF000000, 0xFF57562B, 0xFF2C2B16}},
+        {"colours 2 and 3 round to nearest", &DARK_RED_OVER_BLACK, false,
+         {0xFF100000, 0xFF000000, 0xFF0B0000, 0xFF050000}},
         {"three colours and transparent black", &BLUE_OVER_RED, false, {0xFF0000FF, 0xFFFF0000, 0xFF7F007F, 0}},
         {"equal colours are three-colour", &EQUAL, false, {0xFF838141, 0xFF838141, 0xFF838141, 0}},
         {"forced four colours", &BLUE_OVER_RED, true, {0xFF0000FF, 0xFFFF0000, 0xFF5500AA, 0xFFAA0055}},

@@ -157,6 +157,53 @@ TEST(PVRTCDecoder, TwoBitModes)
     }
 }
 
+// The pixels between the stored ones of a 2 bpp word take the mean of their stored neighbours
+// in eighths, rounded half up: (sum + 2) / 4 both ways, (sum + 1) / 2 one way. Every word of the
+// image is the same word, so its pattern repeats every 8 by 4 pixels. Worked out by hand, with
+// A red and B blue, a pixel of m eighths is red (255 * (8 - m)) >> 3 and blue (255 * m) >> 3.
+TEST(PVRTCDecoder, TwoBitInterpolationRoundsHalfUp)
+{
+    struct Eighths
+    {
+        int x, y, m;
+    };
+    struct Case
+    {
+        char const* what;
+        std::uint32_t modulation;
+        std::vector<Eighths> pixels; // all others 0
+    } const cases[] = {
+        // Codes of 3/8 at the stored (3, 1) and (5, 1): a pixel between both sums 6 (2 eighths),
+        // their other neighbours 3 (1 eighth). The first code's low bit 0 keeps both ways.
+        {"both ways",
+         0x00001400,
+         {{3, 1, 3}, {5, 1, 3}, {4, 1, 2}, {2, 1, 1}, {3, 0, 1}, {3, 2, 1}, {5, 0, 1}, {5, 2, 1}, {6, 1, 1}}},
+        // The first code's low bit 1 picks one way, the eleventh code's low bit 0 horizontally;
+        // both bits then copy their high bits (0). Row 1 stores 3/8, 0, 3/8, 0: every pixel
+        // between them is (3 + 0 + 1) / 2 = 2 eighths.
+        {"horizontally",
+         0x00001101,
+         {{1, 1, 3}, {5, 1, 3}, {0, 1, 2}, {2, 1, 2}, {4, 1, 2}, {6, 1, 2}}},
+        // The eleventh code's low bit 1: vertically. Column 2 stores 3/8 at the top and 0 below.
+        {"vertically", 0x00100005, {{2, 0, 3}, {2, 1, 2}, {2, 3, 2}}},
+    };
+    for (Case const& c : cases)
+    {
+        Bytes const image = decode(repeat(word(c.modulation, RED_PUNCH, BLUE), 4), 1, 16, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                int m = 0;
+                for (Eighths const& e : c.pixels)
+                    if (e.x == x % 8 && e.y == y % 4)
+                        m = e.m;
+                Bytes const expected = {static_cast<std::uint8_t>((255 * (8 - m)) >> 3), 0,
+                                        static_cast<std::uint8_t>((255 * m) >> 3), 255};
+                ASSERT_EQ(pixel(image, x, y, 16), expected) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(PVRTCDecoder, SmallImagesDecodeAtTheMinimumSize)
 {
     std::mt19937 random(9);

@@ -176,15 +176,39 @@ TEST(TgaReader, RunLengthRowsEndAtTheRowEnd)
     want.insert(want.end(), 100, 7);
     EXPECT_EQ(read(rle, SurfaceFormat::SURFACE_L8), want);
 
-    // A raw packet longer than the row: its extra pixels are read and dropped.
-    Tga raw;
-    raw.imageType = 10;
-    raw.depth = 24;
-    raw.width = 1;
-    raw.height = 2;
-    raw.descriptor = 0x20;
-    raw.pixels = {0x01, 1, 2, 3, 4, 5, 6, 0x80, 7, 8, 9};
-    EXPECT_EQ(read(raw, SurfaceFormat::SURFACE_R8G8B8), (Bytes{1, 2, 3, 7, 8, 9}));
+    // A raw packet longer than the row: its extra pixels are read and dropped, and only the
+    // row's own are stored, however far the packet runs past the row's buffer.
+    struct RawCase
+    {
+        unsigned depth;
+        int width;
+        int packet; // pixels in the first row's raw packet
+    } const raws[] = {{24, 1, 2}, {8, 2, 128}, {24, 3, 128}};
+    for (RawCase const& c : raws)
+    {
+        Tga raw;
+        raw.imageType = c.depth == 8 ? 11 : 10;
+        raw.depth = c.depth;
+        raw.width = static_cast<unsigned>(c.width);
+        raw.height = 2;
+        raw.descriptor = 0x20;
+        std::size_t const b = c.depth / 8;
+        Writer data;
+        data.u8(static_cast<unsigned>(c.packet - 1));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(c.packet) * b; ++i)
+            data.u8(static_cast<unsigned>(1 + i % 250));
+        data.u8(0x80 | static_cast<unsigned>(c.width - 1));
+        for (std::size_t i = 0; i < b; ++i)
+            data.u8(251);
+        raw.pixels = data;
+        Bytes want;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(c.width) * b; ++i)
+            want.push_back(static_cast<std::uint8_t>(1 + i % 250));
+        want.insert(want.end(), static_cast<std::size_t>(c.width) * b, 251);
+        SurfaceFormat::SurfaceFormatType const native =
+            c.depth == 8 ? SurfaceFormat::SURFACE_L8 : SurfaceFormat::SURFACE_R8G8B8;
+        EXPECT_EQ(read(raw, native), want) << c.depth << " bits, " << c.width << " wide, " << c.packet << " pixels";
+    }
 }
 
 TEST(TgaReader, HeaderErrors)
