@@ -27,9 +27,9 @@ void Drawing2DTest::SetUp()
     open2D(SCREEN, SCREEN);
 }
 
-void Drawing2DTest::open2D(int width, int height)
+void Drawing2DTest::open2D(int width, int height, gr::Context::OrientationType orientation)
 {
-    openGL(width, height);
+    openGL(width, height, orientation);
     io::detail::setBundlePath(ORVANE_DATA_DIR);
     m_context->setShaderPath(std::string("shaders/") + m_context->platformString());
     clearScreen();

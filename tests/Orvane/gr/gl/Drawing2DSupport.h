@@ -24,8 +24,8 @@ class Drawing2DTest : public GLTest
 protected:
     void SetUp() override;
 
-    /** A new screen of that size, cleared to black. */
-    void open2D(int width, int height);
+    /** A new screen of that portrait size in the orientation (see openGL), cleared to black. */
+    void open2D(int width, int height, gr::Context::OrientationType orientation = gr::Context::ORIENTATION_PORTRAIT);
     /** Clears the screen to black and resets the statistics. */
     void clearScreen();
     /** Flushes the batch, then reads the screen. */

@@ -313,6 +313,45 @@ TEST_F(GL_TEST(Drawing2D), CirclesAreRoundAndSymmetric)
     }
 }
 
+// On a screen wider than high every shape keeps its place and proportions: x is measured
+// against the width, y against the height.
+TEST_F(GL_TEST(Drawing2D), ALandscapeScreenPlacesShapesByItsOwnWidthAndHeight)
+{
+    open2D(64, 96, gr::Context::ORIENTATION_LANDSCAPE_RIGHT);
+    ASSERT_EQ(m_context->width(), 96);
+    ASSERT_EQ(m_context->height(), 64);
+    Pixels const picture = randomOpaque(8, 6, 23);
+    lang::Ptr<gr::Image> img = image(picture);
+    Rgba const blue = {0x30, 0x60, 0xC0, 255};
+
+    m_context->fillRect2D(0xFF3060C0u, 70, 4, 20, 30);
+    sprite(img, 84, 54);
+    Pixels expected = filled(96, 64, BLACK);
+    paint(expected, Rect(70, 4, 90, 34), blue);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            expected.rgba[static_cast<std::size_t>(54 + y) * 96 + 84 + x] = picture.at(x, y);
+    expectPixels(drawn(), expected, 1);
+
+    // A circle is as wide as it is high.
+    clearScreen();
+    m_context->fillCircle2D(0xFFFFFFFFu, 40, 32, 20);
+    Pixels const p = drawn();
+    int left = 96, right = -1, top = 64, bottom = -1;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+            if (p.at(x, y) == WHITE)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_EQ(right - left, bottom - top);
+    EXPECT_NEAR((left + right) / 2.0, 39.5, 1);
+    EXPECT_NEAR((top + bottom) / 2.0, 31.5, 1);
+}
+
 // Sprites of an image with alpha use the premultiplied blending shader, which scales the
 // whole colour by the alpha factor.
 TEST_F(GL_TEST(Drawing2D), TheAlphaFactorFadesSprites)

@@ -183,17 +183,19 @@ void GLTest::TearDown()
     io::detail::setBundlePath(".");
 }
 
-void GLTest::openGL(int width, int height)
+void GLTest::openGL(int width, int height, gr::Context::OrientationType orientation)
 {
     m_context = nullptr;
     m_gl = nullptr;
     m_gl = host::GLContext::create(API, host::GLContext::COLOUR_RGBA8, true);
     ASSERT_TRUE(m_gl) << "no GL context";
-    ASSERT_TRUE(m_gl->resize(width, height));
+    bool const landscape = orientation == gr::Context::ORIENTATION_LANDSCAPE_RIGHT ||
+                           orientation == gr::Context::ORIENTATION_LANDSCAPE_LEFT;
+    ASSERT_TRUE(m_gl->resize(landscape ? height : width, landscape ? width : height));
     std::string const version = reinterpret_cast<char const*>(glGetString(GL_VERSION));
     ASSERT_EQ(version.substr(0, std::strlen(VERSION)), VERSION);
     GL_State::reset();
-    m_context = static_cast<GL_Context*>(GL_createContext(width, height, gr::Context::ORIENTATION_PORTRAIT, nullptr));
+    m_context = static_cast<GL_Context*>(GL_createContext(width, height, orientation, nullptr));
 }
 
 Pixels GLTest::screen() const

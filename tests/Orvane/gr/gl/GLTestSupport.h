@@ -101,8 +101,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /** Makes the GL context and its screen; the state cache is reset. */
-    void openGL(int width = SCREEN, int height = SCREEN);
+    /**
+     * Makes the GL context and its screen; the state cache is reset. Width and height are the
+     * portrait size the render context is made with; the landscape orientations swap them, for
+     * the screen too.
+     */
+    void openGL(int width = SCREEN, int height = SCREEN,
+                gr::Context::OrientationType orientation = gr::Context::ORIENTATION_PORTRAIT);
     /** The screen's pixels, rows top first. */
     Pixels screen() const;
     /** The bottom-left width by height pixels of the screen, rows top first. */

@@ -62,6 +62,24 @@ Bytes bmpFile(int bits, int width, int height, Bytes const& rows)
     return out;
 }
 
+// Every level a file holds, as A8B8G8R8 pixels the engine's own decoders give.
+std::vector<Pixels> decodedLevels(Bytes const& file, std::string const& name)
+{
+    img::ImageReader reader(new io::ByteArrayInputStream(file.data(), static_cast<int>(file.size())),
+                            io::guessFileFormat(name));
+    SurfaceFormat const rgba(SurfaceFormat::SURFACE_A8B8G8R8);
+    std::vector<Pixels> levels;
+    for (int level = 0; level < reader.mipLevels(); ++level)
+    {
+        int const w = reader.surfaceWidth();
+        int const h = reader.surfaceHeight();
+        Bytes out(static_cast<std::size_t>(w) * h * 4);
+        reader.readSurface(out.data(), w * 4, w, h, rgba, nullptr, SurfaceFormat());
+        levels.push_back(pixelsOf(out, w, h));
+    }
+    return levels;
+}
+
 // What a file holds, as the pixels of a texture of the given format show them.
 Pixels expectedPixels(Bytes const& file, std::string const& name, SurfaceFormat const& textureFormat)
 {
@@ -411,6 +429,54 @@ TEST_F(GL_TEST(Texture), LoadsEveryMipLevelOfAFile)
     }
     EXPECT_EQ(m_context->statistics().texturesCreated, 1);
     EXPECT_EQ(m_context->statistics().textureBytes, 256 + 64 + 16 + 4);
+}
+
+// Compressed levels below the base one are uploaded (ETC1) or decoded (PVRTC) at their own
+// size, down to the last 1 by 1 level, where the blocks hold more pixels than the level.
+TEST_F(GL_TEST(Texture), LoadsEveryMipLevelOfACompressedFile)
+{
+    auto levels = [](SurfaceFormat::SurfaceFormatType format, int width, int height, unsigned seed) {
+        Bytes data;
+        for (int w = width, h = height;; w = std::max(1, w / 2), h = std::max(1, h / 2))
+        {
+            Bytes const level = format == SurfaceFormat::SURFACE_ETC1_RGB_4BPP
+                                    ? etc1Blocks(w, h, seed++)
+                                    : randomBytes(static_cast<std::size_t>(SurfaceFormat(format).getMemoryUsage(w, h)),
+                                                  seed++);
+            data.insert(data.end(), level.begin(), level.end());
+            if (w == 1 && h == 1)
+                return data;
+        }
+    };
+    struct Case
+    {
+        char const* name;
+        std::uint32_t pvrFormat;
+        SurfaceFormat::SurfaceFormatType format;
+        int width;
+        int height;
+        int mips;
+    } const cases[] = {
+        {"etc1.pvr", 6, SurfaceFormat::SURFACE_ETC1_RGB_4BPP, 16, 8, 5},
+        {"pvrtc4.pvr", 3, SurfaceFormat::SURFACE_RGBA_PVRTC_GL_4BPP, 16, 16, 5},
+        {"pvrtc2.pvr", 1, SurfaceFormat::SURFACE_RGBA_PVRTC_GL_2BPP, 32, 16, 6},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bytes const file = pvrFile(c.pvrFormat, c.width, c.height, c.mips, levels(c.format, c.width, c.height, 40)).bytes();
+        writeBundleFile(c.name, file);
+        lang::Ptr<gr::Texture> texture = m_context->createTexture(c.name);
+        EXPECT_EQ(getTexParameter(dynamic_cast<GL_Texture*>(texture.ptr())->textureId(), GL_TEXTURE_MIN_FILTER),
+                  GL_LINEAR_MIPMAP_NEAREST);
+        std::vector<Pixels> const expected = decodedLevels(file, c.name);
+        ASSERT_EQ(static_cast<int>(expected.size()), c.mips);
+        for (int level = 0; level < c.mips; ++level)
+        {
+            SCOPED_TRACE(::testing::Message() << "level " << level);
+            expectPixels(drawTexture(texture, level), expected[static_cast<std::size_t>(level)]);
+        }
+    }
 }
 
 // What a file says reaches assertions further on, so a bad value is the file's failure.
