@@ -353,10 +353,15 @@ TEST_F(GL_TEST(Drawing2D), ALandscapeScreenPlacesShapesByItsOwnWidthAndHeight)
 }
 
 // Sprites of an image with alpha use the premultiplied blending shader, which scales the
-// whole colour by the alpha factor.
-TEST_F(GL_TEST(Drawing2D), TheAlphaFactorFadesSprites)
+// whole colour by the alpha factor; shapes and coloured sprites fade by it as well, though
+// their colours come from their vertices.
+TEST_F(GL_TEST(Drawing2D), TheAlphaFactorFadesSpritesShapesAndColouredSprites)
 {
     lang::Ptr<gr::Image> img = image(filled(8, 8, WHITE));
+    math::float2 const uv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    math::float4 const white[4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+                                   {255, 255, 255, 255}};
+    math::float3 const corners[4] = {{40, 8, 0}, {48, 8, 0}, {40, 16, 0}, {48, 16, 0}};
     struct Case
     {
         float alphaFactor;
@@ -369,10 +374,16 @@ TEST_F(GL_TEST(Drawing2D), TheAlphaFactorFadesSprites)
         clearScreen();
         m_context->getRenderState2D().alphaFactor = c.alphaFactor;
         sprite(img, 8, 8);
-        Rgba const actual = drawn().at(12, 12);
-        EXPECT_NEAR(actual.r, c.expected, 2) << actual;
-        EXPECT_NEAR(actual.g, c.expected, 2) << actual;
-        EXPECT_NEAR(actual.b, c.expected, 2) << actual;
+        m_context->fillRect2D(0xFFFFFFFFu, 24, 8, 8, 8);
+        img->draw(m_context, corners, uv, white, nullptr);
+        Pixels const p = drawn();
+        for (int x : {12, 28, 44})
+        {
+            Rgba const actual = p.at(x, 12);
+            EXPECT_NEAR(actual.r, c.expected, 2) << "at x " << x << ": " << actual;
+            EXPECT_NEAR(actual.g, c.expected, 2) << "at x " << x << ": " << actual;
+            EXPECT_NEAR(actual.b, c.expected, 2) << "at x " << x << ": " << actual;
+        }
     }
 }
 

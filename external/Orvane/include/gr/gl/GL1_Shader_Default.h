@@ -64,6 +64,8 @@ public:
     /** Changes the blend pair of the template and all its clones; ONE, ZERO turns blending off. */
     void setBlend(int src, int dst);
     int flags() const { return m_shared->flags; }
+    /** Blending with the source factor ONE: colours are premultiplied by their alpha. */
+    bool premultiplied() const { return m_shared->blendSrc == GL_ONE && m_shared->blendDst != GL_ZERO; }
 
     /** Shares this shader's common part and copies its own values. */
     Shader* clone() const override;

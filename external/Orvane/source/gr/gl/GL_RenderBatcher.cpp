@@ -4,6 +4,9 @@
 #include <gr/Primitive.h>
 #include <gr/Texture.h>
 #include <gr/VertexFormat.h>
+#if ORVANE_GLES == 1
+#include <gr/gl/GL1_Shader_Default.h>
+#endif
 #include <gr/gl/GL_Context.h>
 #include <gr/gl/GL_RenderBatcher.h>
 #include <gr/gl/GL_State.h>
@@ -42,6 +45,21 @@ void append(std::vector<T>& values, bool& present, int before, T const* given, i
     for (int i = 0; i < count; ++i)
         out[before + i] = given ? given[order[i]] : neutral;
 }
+
+#if ORVANE_GLES == 1
+// A colour array takes the place of the colour a fixed-function pass sets, and of the alpha
+// factor in it: the factor goes into the vertex colours instead, as the 2.0 effects apply it
+// (to alpha, and to every channel when colours are premultiplied).
+void fadeColours(math::float4* colours, int count, Shader* shader, float alphaFactor)
+{
+    if (alphaFactor == 1)
+        return;
+    GL_Shader_Default const* const fixed = dynamic_cast<GL_Shader_Default const*>(shader);
+    float const rgb = fixed && fixed->premultiplied() ? alphaFactor : 1.f;
+    for (math::float4* c = colours; c != colours + count; ++c)
+        *c = math::float4(c->x * rgb, c->y * rgb, c->z * rgb, c->w * alphaFactor);
+}
+#endif
 
 class FlushEnd
 {
@@ -146,7 +164,12 @@ void GL_RenderBatcher::draw()
         if (textured)
             primitive->setVertexData(VertexFormat::DT_TEX0, 0, m_texcoords.data(), VertexFormat::DF_V2_32, count);
         if (coloured)
+        {
+#if ORVANE_GLES == 1
+            fadeColours(m_colors.data(), count, m_shader, m_state.alphaFactor);
+#endif
             primitive->setVertexData(VertexFormat::DT_DIFFUSE, 0, m_colors.data(), VertexFormat::DF_V4_32, count);
+        }
         primitive->setVertexRangeBegin(0);
         primitive->setVertexRangeEnd(count);
     }
