@@ -17,6 +17,7 @@
 #include <host/Settings.h>
 #include <host/Store.h>
 #include <host/UserDefaults.h>
+#include <host/WebEngine.h>
 #include <lang/Object.h>
 #include <lang/Ptr.h>
 
@@ -25,7 +26,7 @@ namespace host
 /**
  * The shared platform objects of the process (the phone's main run loop, device, main screen,
  * user defaults, alerts, launcher, movie player, notifications, location, game service,
- * accelerometer, audio session and store, and the desktop's display when there is one),
+ * accelerometer, audio session, store and web engine, and the desktop's display when there is one),
  * made from one set of settings and one clock. The shell installs one at launch; tests install
  * their own with temporary folders and a virtual clock. The platform services reach it through
  * current(), as the phone's services reach their shared objects.
@@ -64,6 +65,13 @@ public:
     /** The display windows open on; null (the default) runs headless. */
     Display* display() const { return m_display; }
     void setDisplay(Display* display) { m_display = display; }
+    /**
+     * The web engine, made on first use: WebKitGTK when a display is set and GTK can open it,
+     * else the headless engine.
+     */
+    WebEngine& webEngine();
+    /** Replaces the engine before pages are made, as tests do. */
+    void setWebEngine(WebEngine* engine) { m_webEngine = engine; }
 
 private:
     Settings m_settings;
@@ -81,6 +89,7 @@ private:
     lang::Ptr<AudioSession> m_audioSession;
     lang::Ptr<Store> m_store;
     lang::Ptr<Display> m_display;
+    lang::Ptr<WebEngine> m_webEngine;
 };
 } // namespace host
 

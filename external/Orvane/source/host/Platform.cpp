@@ -1,5 +1,7 @@
 #include <host/Platform.h>
 #include "detail/StateFile.h"
+#include "webkit/WebKitEngine.h"
+#include <host/HeadlessWebEngine.h>
 #include <lang/Assert.h>
 
 namespace host
@@ -33,6 +35,15 @@ std::string Platform::documentsDirectory() const
 {
     detail::makeFolders(m_settings.documentsFolder);
     return m_settings.documentsFolder;
+}
+
+WebEngine& Platform::webEngine()
+{
+    if (!m_webEngine && m_display)
+        m_webEngine = WebKitEngine::create(*m_runLoop);
+    if (!m_webEngine)
+        m_webEngine = new HeadlessWebEngine(*m_runLoop);
+    return *m_webEngine;
 }
 
 Platform& Platform::current()
