@@ -48,7 +48,7 @@ bool HeadlessWebEngine::fetch(std::string const& url, std::string& html, Error& 
         std::ifstream in;
         if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             in.open(path, std::ios::binary);
-        if (!in)
+        if (!in.is_open())
         {
             error = Error{ERROR_DOMAIN_URL_LOADING, ERROR_FILE_DOES_NOT_EXIST, "The requested URL was not found on this server."};
             return false;
