@@ -155,7 +155,13 @@ void WebEngine::Page::scheduleStep()
 {
     if (m_animationTask != 0 || (!m_frameAnimation.active && !m_alphaAnimation.active))
         return;
-    m_animationTask = m_loop->postAfter(STEP_MICROS, [this] { step(); });
+    // The last step lands on the animation's end.
+    int64_t next = m_loop->now() + STEP_MICROS;
+    if (m_frameAnimation.active)
+        next = std::min(next, m_frameAnimation.end);
+    if (m_alphaAnimation.active)
+        next = std::min(next, m_alphaAnimation.end);
+    m_animationTask = m_loop->postAt(next, [this] { step(); });
 }
 
 bool WebEngine::Page::askDelegate(std::string const& url, NavigationType type)

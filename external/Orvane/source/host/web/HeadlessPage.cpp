@@ -56,7 +56,7 @@ void HeadlessWebEngine::HeadlessPage::navigate(std::string const& url, bool main
 
 void HeadlessWebEngine::HeadlessPage::request(std::string const& url, NavigationType type, bool mainFrame, Text html)
 {
-    post([this, url, type, mainFrame, html] {
+    post([this, url = web::escapeUrl(url), type, mainFrame, html] {
         lang::Ptr<HeadlessPage> const self = this;
         bool const allowed = askDelegate(url, type);
         if (allowed && mainFrame && !released())

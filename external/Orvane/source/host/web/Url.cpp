@@ -2,6 +2,7 @@
 #include <host/Launcher.h>
 #include <host/WebEngine.h>
 #include <lang/String.h>
+#include <cstdio>
 #include <vector>
 
 namespace host
@@ -52,6 +53,24 @@ std::string removeDotSegments(std::string const& path)
     return joined;
 }
 } // namespace
+
+std::string escapeUrl(std::string const& url)
+{
+    std::string escaped;
+    for (char ch : url)
+    {
+        unsigned char const c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7f)
+        {
+            escaped += ch;
+            continue;
+        }
+        char hex[4];
+        std::snprintf(hex, sizeof(hex), "%%%02X", c);
+        escaped += hex;
+    }
+    return escaped;
+}
 
 std::string withoutFragment(std::string const& url)
 {
