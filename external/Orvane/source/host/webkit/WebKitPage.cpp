@@ -127,6 +127,8 @@ WebKitPage::~WebKitPage()
 {
     g_signal_handlers_disconnect_by_data(m_view, this);
     gtk_widget_destroy(m_toplevel);
+    // Off the screen now, not when GTK next handles its events.
+    gdk_display_flush(gdk_display_get_default());
     m_engine->pageDestroyed();
 }
 
@@ -241,13 +243,12 @@ void WebKitPage::applyFrame()
 void WebKitPage::applyAlpha()
 {
     if (alpha() <= 0)
-    {
         gtk_widget_hide(m_toplevel);
-        return;
-    }
-    gtk_widget_set_opacity(m_toplevel, alpha());
-    if (!gtk_widget_get_visible(m_toplevel))
+    else
+        gtk_widget_set_opacity(m_toplevel, alpha());
+    if (alpha() > 0 && !gtk_widget_get_visible(m_toplevel))
         gtk_widget_show(m_toplevel);
+    gdk_display_flush(gdk_display_get_default());
 }
 
 void WebKitPage::applyBackground()
