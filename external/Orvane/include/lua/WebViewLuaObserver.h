@@ -49,7 +49,7 @@ public:
     static ParsedCall parseCall(std::string const& call);
 
     /** The longest URL a link callback is given, in bytes. */
-    static size_t const MAX_LINK_BYTES = 150;
+    static constexpr size_t MAX_LINK_BYTES = 150;
 
 private:
     pf::WebView* m_view;
