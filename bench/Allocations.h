@@ -1,5 +1,5 @@
-#ifndef BENCH_GR_GL_ALLOCATIONS_H
-#define BENCH_GR_GL_ALLOCATIONS_H
+#ifndef BENCH_ALLOCATIONS_H
+#define BENCH_ALLOCATIONS_H
 
 /** The number of operator new calls so far in the process (Allocations.cpp replaces it). */
 long allocations();
