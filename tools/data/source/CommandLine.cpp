@@ -1,9 +1,12 @@
 #include <datatool/CommandLine.h>
 #include <datatool/CompositeDescription.h>
 #include <datatool/Error.h>
+#include <datatool/FntDescription.h>
+#include <datatool/FontBuilder.h>
 #include <datatool/OutputFile.h>
 #include <datatool/Picture.h>
 #include <datatool/SpriteDescription.h>
+#include <datatool/TextTable.h>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -127,15 +130,45 @@ void makeComposites(std::vector<std::string> const& args)
     }
     writeOutputFile(a.value("--output"), set.file(version));
 }
+// The output's path with its last suffix replaced.
+std::string withSuffix(std::string const& path, std::string const& suffix)
+{
+    return std::filesystem::path(path).replace_extension(suffix).string();
+}
+
+void makeFont(std::vector<std::string> const& args)
+{
+    Arguments const a = parse(args, 1, {"--image", "--image-name", "--tracking", "--leading"}, {"--headerless"});
+    std::string const& fntFile = a.positional[0];
+    std::string const output = a.value("--output");
+    std::string const imageFile = a.value("--image", withSuffix(output, ".png"));
+    int const tracking = integerOption(a, "--tracking", 0, INT16_LOW, INT16_HIGH);
+    Description const description = Description::read(fntFile);
+    FntFont const fnt = readFnt(description);
+    BuiltFont built = buildFont(description, fnt, std::filesystem::path(fntFile).parent_path().string());
+    built.font.tracking = tracking;
+    built.font.leading = integerOption(a, "--leading", built.font.leading, INT16_LOW, INT16_HIGH);
+    built.font.image = a.value("--image-name", relativeTo(imageFile, output));
+    built.image.writePNG(imageFile);
+    writeOutputFile(output, a.flags.count("--headerless") ? built.font.headerlessFile() : built.font.file());
+}
+
+void makeTexts(std::vector<std::string> const& args)
+{
+    Arguments const a = parse(args, 1, {}, {"--headerless"});
+    TextSetData const set = readTextTable(Description::read(a.positional[0]));
+    writeOutputFile(a.value("--output"), a.flags.count("--headerless") ? set.headerlessFile() : set.file());
+}
 } // namespace
 
 std::string usage()
 {
     return R"(Usage: orvane-data COMMAND FILE... -o OUTPUT [OPTION...]
 
-Makes the engine's data files (sprite sheets and composite sprite sets in the
-engine's ZEVA container) from plain descriptions. Numbers are pixels and must
-fit 16 bits. Errors name the description's file and line.
+Makes the engine's data files (sprite sheets, composite sprite sets, bitmap
+fonts and localised texts in the engine's ZEVA container) from plain
+descriptions. Numbers are pixels and must fit 16 bits. Errors name the
+description's file and line.
 
 Commands:
   sheet ATLAS SPRITES -o SHEET
@@ -159,6 +192,32 @@ Commands:
         --sprites SPRITES    check that every part names a sprite of this
                              sprite description (may be given several times)
         --format-version N   write version 1 (the default) or 2
+
+  font FNT -o FONT
+      A bitmap font from the text form of a .fnt file (the common description
+      of bitmap fonts that font tools write: "common", "page" and "char" lines
+      with each glyph's rectangle, offsets and advance, over PNG pages). The
+      engine's glyphs advance by their own width, so the glyphs are laid out
+      again into one new image: each in a cell as wide as its advance, its
+      pixels moved by its x offset (pixels outside the cell are dropped), its
+      ascent the baseline less its y offset. Char ids are UTF-16 code units.
+        --image PNG          write the glyph image there (default: FONT with
+                             the suffix .png)
+        --image-name NAME    store NAME as the image's path instead of its
+                             path relative to the font's folder
+        --tracking N         pixels added after every glyph (default 0)
+        --leading N          the leading (default: the .fnt line height)
+        --headerless         write the older form without the container
+
+  texts TABLE -o TEXTS
+      A set of localised texts from a UTF-8 table: a header row "id" followed
+      by one locale code per column, then one row per text id with its text
+      in each locale. Columns are
+      separated by tabs when TABLE ends in .tsv or its header holds a tab (\n,
+      \t and \\ stand for a newline, a tab and a backslash), else by commas
+      (fields may be quoted with "; "" is a quote; quoted fields may span
+      lines). Blank rows are skipped.
+        --headerless         write the older form without the container
 
   --help, -h
       Shows this text.
@@ -184,6 +243,10 @@ int runCommandLine(std::vector<std::string> const& args, std::ostream& out, std:
             makeSheet(args);
         else if (command == "composites")
             makeComposites(args);
+        else if (command == "font")
+            makeFont(args);
+        else if (command == "texts")
+            makeTexts(args);
         else
             throw UsageError("unknown command \"" + command + "\"");
         return 0;

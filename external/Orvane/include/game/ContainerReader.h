@@ -60,6 +60,8 @@ public:
     int readVersion(Chunk const& chunk);
     /** Skips n bytes; more than remain is malformed. */
     void skip(std::uint32_t n);
+    /** A string (a 16-bit byte count, then the bytes); a count beyond the remaining bytes is malformed. */
+    std::string readString();
     /** Malformed unless count records of at least recordBytes each fit in the remaining bytes. */
     void requireRecords(int count, int recordBytes);
 

@@ -59,6 +59,16 @@ void ContainerReader::skip(std::uint32_t n)
     m_data.skip(static_cast<int>(n));
 }
 
+std::string ContainerReader::readString()
+{
+    int const length = m_data.readShort();
+    if (length < 0 || length > remaining())
+        malformed();
+    std::string text(static_cast<std::size_t>(length), '\0');
+    m_data.readFully(&text[0], length);
+    return text;
+}
+
 void ContainerReader::requireRecords(int count, int recordBytes)
 {
     if (count > 0 && static_cast<std::int64_t>(count) * recordBytes > remaining())
