@@ -2,8 +2,8 @@
 #define AUDIO_AUDIOOUTPUT_H
 
 #include <audio/AudioClip.h>
+#include <audio/AudioClipPlayer.h>
 #include <audio/AudioConfiguration.h>
-#include <lang/Object.h>
 #include <lang/Ptr.h>
 
 namespace audio
@@ -16,7 +16,7 @@ class AudioOutputImpl;
  * session active meanwhile. Every operation is for the main thread; clips played while stopped
  * are refused, and the instances that were playing go on at the next start.
  */
-class AudioOutput : public lang::Object
+class AudioOutput : public AudioClipPlayer
 {
 public:
     /**
@@ -33,16 +33,16 @@ public:
     bool isStarted() const;
 
     /** The instance id, or -1 when stopped or at the track's limit. See audio::AudioMixer. */
-    int playClip(AudioClip* clip, float volume, bool loop, int track);
+    int playClip(AudioClip* clip, float volume, bool loop, int track) override;
     void stopClip(AudioClip* clip);
-    void stopClip(int id);
+    void stopClip(int id) override;
     void stopClips();
     bool isClipPlaying(AudioClip* clip);
-    bool isClipPlaying(int id);
+    bool isClipPlaying(int id) override;
     void setTrackVolume(float volume, int track);
     float getTrackVolume(int track);
     void setClipCountLimit(int track, int limit);
-    void setClipVolume(int id, float volume);
+    void setClipVolume(int id, float volume) override;
 
     /** The source's gain, clamped to its range; applied at once when started, else at the next start. */
     void setMasterVolume(float volume);
