@@ -45,7 +45,8 @@ protected:
 
 TEST_F(ProgramTest, ACapturedFrameReadsBackFromThePNG)
 {
-    // Each frame clears the screen to a colour of its own, through the view's GL context.
+    // Each frame clears the screen to a colour of its own, through the view's GL context, and
+    // leaves the framebuffer's alpha translucent: the screen shows it opaque, and so does the PNG.
     g_hooks.configure = [](App::Configuration& config, framework::OSInterface&) {
         config.renderer = {Context::PLATFORM_GLES2};
         config.autoOrientations = {Context::ORIENTATION_PORTRAIT};
@@ -56,9 +57,9 @@ TEST_F(ProgramTest, ACapturedFrameReadsBackFromThePNG)
         m_app = new ShellApp(os, m_log);
         m_app->onUpdate = [&](float, gr::Context* context) {
             ++frame;
-            glClearColor(frame / 10.0f, 0.5f, 1.0f, 1.0f);
+            glClearColor(frame / 10.0f, 0.5f, 1.0f, 0.75f);
             glClear(GL_COLOR_BUFFER_BIT);
-            glClearColor(0, 0, 0, 1);
+            glClearColor(0, 0, 0, 0);
             glEnable(GL_SCISSOR_TEST);
             glScissor(0, 0, 4, 2); // GL's first rows: the bottom of the picture
             glClear(GL_COLOR_BUFFER_BIT);

@@ -6,7 +6,7 @@
 
 namespace shell
 {
-/** Writes the screen as the GL context holds it to a PNG file (RGBA, top row first). */
+/** Writes the screen as the GL context holds it to a PNG file (RGBA, top row first), opaque as the screen is. */
 void captureToPNG(host::GLContext const& context, std::string const& path);
 } // namespace shell
 
