@@ -71,7 +71,7 @@ public:
     /** A gr::Context::OrientationType the configuration allows. */
     bool isAllowedContextOrientation(int orientation) const;
     /** A device orientation from 1 to 4 whose mapping the configuration allows. */
-    bool isAllowedDeviceOrientation(int deviceOrientation) const;
+    bool isAllowedDeviceOrientation(int deviceOrientation) const override;
 
     /** The display link's interval for a frame rate: 60 / rate, 1 below a rate of 1. */
     static int frameIntervalFor(int framerate);

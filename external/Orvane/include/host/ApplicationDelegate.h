@@ -26,6 +26,8 @@ public:
     virtual void applicationDidBecomeActive() = 0;
     virtual void applicationWillResignActive() = 0;
     virtual void applicationWillTerminate() = 0;
+    /** Whether the interface may follow the device to this Device::Orientation (1 to 4); all by default. */
+    virtual bool isAllowedDeviceOrientation(int deviceOrientation) const;
 
 protected:
     // The process entry owns the delegate; the application only borrows it.

@@ -14,7 +14,10 @@ struct InputEvent
         TOUCHES,
         /** The device is turned to orientation (a Device::Orientation). */
         ROTATE,
-        /** The device is turned a quarter on, from portrait to landscape (home right) and round. */
+        /**
+         * The device is turned a quarter on, from portrait to landscape (home right) and round,
+         * past the orientations the application's delegate would not follow.
+         */
         ROTATE_NEXT,
         RESIGN_ACTIVE,
         BECOME_ACTIVE,

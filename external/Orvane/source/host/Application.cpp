@@ -10,7 +10,7 @@ namespace
 {
 Application* s_shared = nullptr;
 
-int nextOrientation(int orientation)
+int following(int orientation)
 {
     switch (orientation)
     {
@@ -20,7 +20,23 @@ int nextOrientation(int orientation)
     default: return Device::ORIENTATION_PORTRAIT;
     }
 }
+
+// A quarter turn on, past the orientations the interface would not follow (on a phone upside
+// down, in the game portrait), so that every turn shows: the same orientation again when it
+// follows no other, the plain quarter turn when it follows none.
+int nextOrientation(int orientation, ApplicationDelegate const& delegate)
+{
+    int next = following(orientation);
+    for (int turns = 0; turns < 4 && !delegate.isAllowedDeviceOrientation(next); ++turns)
+        next = following(next);
+    return delegate.isAllowedDeviceOrientation(next) ? next : following(orientation);
+}
 } // namespace
+
+bool ApplicationDelegate::isAllowedDeviceOrientation(int) const
+{
+    return true;
+}
 
 Application::Application(Platform& platform, ApplicationDelegate& delegate)
     : m_platform(&platform), m_delegate(delegate), m_launched(false), m_active(false), m_terminated(false),
@@ -114,7 +130,7 @@ void Application::dispatch(InputEvent const& event)
         break;
     case InputEvent::ROTATE: m_platform->device().setOrientation(event.orientation); break;
     case InputEvent::ROTATE_NEXT:
-        m_platform->device().setOrientation(nextOrientation(m_platform->device().orientation()));
+        m_platform->device().setOrientation(nextOrientation(m_platform->device().orientation(), m_delegate));
         break;
     case InputEvent::RESIGN_ACTIVE: resignActive(); break;
     case InputEvent::BECOME_ACTIVE: becomeActive(); break;

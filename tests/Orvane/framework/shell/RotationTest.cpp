@@ -31,6 +31,51 @@ List const GAME = {Context::ORIENTATION_LANDSCAPE_RIGHT, Context::ORIENTATION_LA
 List const ALL = {Context::ORIENTATION_PORTRAIT, Context::ORIENTATION_LANDSCAPE_RIGHT, Context::ORIENTATION_UPSIDE_DOWN,
                   Context::ORIENTATION_LANDSCAPE_LEFT};
 
+TEST_F(RotationTest, TheDeviceStartsAsTheInterfaceAndEachTurnShows)
+{
+    // Turning on from an unknown orientation, or to one the game refuses, would show nothing.
+    struct Case
+    {
+        char const* what;
+        host::Settings::Idiom idiom;
+        List allowed;
+        int start;
+        std::vector<int> turns; // the device after each turn
+    } const cases[] = {
+        {"the game", host::Settings::IDIOM_PHONE, GAME, Device::ORIENTATION_LANDSCAPE_HOME_RIGHT,
+         {Device::ORIENTATION_LANDSCAPE_HOME_LEFT, Device::ORIENTATION_LANDSCAPE_HOME_RIGHT}},
+        {"all on a phone", host::Settings::IDIOM_PHONE, ALL, Device::ORIENTATION_PORTRAIT,
+         {Device::ORIENTATION_LANDSCAPE_HOME_RIGHT, Device::ORIENTATION_LANDSCAPE_HOME_LEFT, Device::ORIENTATION_PORTRAIT}},
+        {"all on a pad", host::Settings::IDIOM_PAD, ALL, Device::ORIENTATION_PORTRAIT,
+         {Device::ORIENTATION_LANDSCAPE_HOME_RIGHT, Device::ORIENTATION_PORTRAIT_UPSIDE_DOWN,
+          Device::ORIENTATION_LANDSCAPE_HOME_LEFT, Device::ORIENTATION_PORTRAIT}},
+        // Nowhere else to turn to: the device stays.
+        {"portrait only", host::Settings::IDIOM_PHONE, {Context::ORIENTATION_PORTRAIT}, Device::ORIENTATION_PORTRAIT,
+         {Device::ORIENTATION_PORTRAIT}},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_settings.idiom = c.idiom;
+        launchWith(c.allowed);
+        host::Device& device = m_platform->device();
+        EXPECT_EQ(device.orientation(), c.start);
+        EXPECT_EQ(static_cast<int>(m_context->orientation()), static_cast<int>(AppController::contextOrientationOf(c.start)));
+        for (int turned : c.turns)
+        {
+            host::InputEvent next;
+            next.type = host::InputEvent::ROTATE_NEXT;
+            m_application->dispatch(next);
+            settle();
+            EXPECT_EQ(device.orientation(), turned);
+            if (m_controller->isAllowedDeviceOrientation(turned))
+            {
+                EXPECT_EQ(m_context->orientation(), AppController::contextOrientationOf(turned)) << turned;
+            }
+        }
+    }
+}
+
 TEST_F(RotationTest, PlatformOrientationsMapToTheContexts)
 {
     int const platform[] = {0, 1, 2, 3, 4, 5, 6, -1};

@@ -112,6 +112,10 @@ void AppController::applicationDidFinishLaunching()
 
     if (!m_config.autoOrientations.empty() && !isAllowedContextOrientation(m_config.orientation))
         m_config.orientation = m_config.autoOrientations.front();
+    // The desktop's device is held as the interface stands until it is first turned.
+    if (device.orientation() == host::Device::ORIENTATION_UNKNOWN)
+        device.setOrientation(
+            detail::platformOrientationOf(static_cast<gr::Context::OrientationType>(m_config.orientation)));
 
     m_window = new host::Window(platform.runLoop(), device, boundsWidth, boundsHeight, scale, platform.display());
     std::vector<gr::Context::PlatformType> const renderers = m_config.renderer;

@@ -15,6 +15,17 @@ gr::Context::OrientationType contextOrientationOf(int platformOrientation)
     }
 }
 
+int platformOrientationOf(gr::Context::OrientationType contextOrientation)
+{
+    switch (contextOrientation)
+    {
+    case gr::Context::ORIENTATION_UPSIDE_DOWN: return host::Device::ORIENTATION_PORTRAIT_UPSIDE_DOWN;
+    case gr::Context::ORIENTATION_LANDSCAPE_RIGHT: return host::Device::ORIENTATION_LANDSCAPE_HOME_RIGHT;
+    case gr::Context::ORIENTATION_LANDSCAPE_LEFT: return host::Device::ORIENTATION_LANDSCAPE_HOME_LEFT;
+    default: return host::Device::ORIENTATION_PORTRAIT;
+    }
+}
+
 bool refusesUpsideDown(host::Device const& device)
 {
     return !device.answersUserInterfaceIdiom() || device.userInterfaceIdiom() == host::Settings::IDIOM_PHONE;

@@ -14,6 +14,9 @@ namespace detail
  */
 gr::Context::OrientationType contextOrientationOf(int platformOrientation);
 
+/** The platform orientation (a host::Device::Orientation) that shows the render context's. */
+int platformOrientationOf(gr::Context::OrientationType contextOrientation);
+
 /** Upside down is refused on a phone, and on a system that does not say what the device is. */
 bool refusesUpsideDown(host::Device const& device);
 } // namespace detail
