@@ -45,7 +45,8 @@ public:
 
     /**
      * Acts on one input event at once: touches go to the key window while the application is
-     * active, turns to the device, samples to the accelerometer; the rest as the calls above.
+     * active, turns to the device, samples to the accelerometer, alert answers, positions and
+     * movie lengths to the platform's services; the rest as the calls above.
      */
     void dispatch(InputEvent const& event);
 

@@ -23,8 +23,15 @@ namespace host
  *     rotate O                     the device turns: 1 to 6, or portrait, upside-down,
  *                                  landscape-right (home button right), landscape-left,
  *                                  face-up, face-down
- *     rotate-next | resign | activate | quit
+ *     rotate-next                  the device turns on to the next orientation the game follows
+ *     resign | activate | quit
  *     accelerate X Y Z
+ *     alert BUTTON [MS]            the next alert shown is answered with the button of that
+ *                                  title (Ok, Cancel, Yes, No, Abort, Retry, Ignore), MS after
+ *                                  it shows (0 by default); unanswered alerts take their first
+ *     location LAT LON             the location service reports a position, in degrees
+ *     location-fails unknown|denied  the location service reports a failure
+ *     movie-length MS              a movie whose file exists plays that long before it ends
  */
 class EventScript : public lang::Object
 {

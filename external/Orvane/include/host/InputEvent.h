@@ -2,6 +2,7 @@
 #define HOST_INPUTEVENT_H
 
 #include <host/Touch.h>
+#include <string>
 
 namespace host
 {
@@ -26,6 +27,14 @@ struct InputEvent
         QUIT,
         /** An accelerometer sample (x, y, z). */
         ACCELERATE,
+        /** The next alert shown is answered with the button titled text, micros after it shows. */
+        ANSWER_ALERT,
+        /** The location service reports the position (latitude, longitude) in sample[0] and [1]. */
+        LOCATION,
+        /** The location service reports the failure code (a Location::Error). */
+        LOCATION_FAILURE,
+        /** A movie whose file exists plays micros before it ends, from the next one shown. */
+        MOVIE_LENGTH,
     };
 
     Type type = TOUCHES;
@@ -33,6 +42,9 @@ struct InputEvent
     TouchSet touches;
     int orientation = 0;
     double sample[3] = {0, 0, 0};
+    std::string text;
+    long long micros = 0;
+    int code = 0;
 };
 } // namespace host
 

@@ -52,6 +52,9 @@ public:
     void stopObserving(PlayerId id);
     void dismiss(PlayerId id);
 
+    /** How long a movie whose file exists plays, for the players presented from now on. */
+    void setPlayMicros(int64_t micros) { m_playMicros = micros; }
+
     /** Sends the notification now, as the platform does when the user leaves early. */
     void send(PlayerId id, Event event);
 

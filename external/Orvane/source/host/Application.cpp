@@ -144,6 +144,14 @@ void Application::dispatch(InputEvent const& event)
     case InputEvent::ACCELERATE:
         m_platform->accelerometer().report(Accelerometer::Sample{event.sample[0], event.sample[1], event.sample[2]});
         break;
+    case InputEvent::ANSWER_ALERT: m_platform->alerts().script(event.text, event.micros); break;
+    case InputEvent::LOCATION: m_platform->location().reportPosition(Location::Fix{event.sample[0], event.sample[1]}); break;
+    case InputEvent::LOCATION_FAILURE:
+        m_platform->location().reportFailure(event.code, event.code == Location::ERROR_DENIED
+                                                             ? "The user denied the use of the location service"
+                                                             : "The location is unknown");
+        break;
+    case InputEvent::MOVIE_LENGTH: m_platform->moviePlayer().setPlayMicros(event.micros); break;
     }
 }
 } // namespace host

@@ -1,5 +1,6 @@
 #include <host/EventScript.h>
 #include <host/Device.h>
+#include <host/Location.h>
 #include <host/VirtualClock.h>
 #include "detail/StateFile.h"
 #include <lang/Exception.h>
@@ -63,6 +64,17 @@ double acceleration(std::string const& word, int line)
     double const value = number(word, line);
     if (std::fabs(value) > MAX_ACCELERATION)
         fail(line, "the acceleration " + word + " is outside -1000 to 1000 g");
+    return value;
+}
+
+double degrees(std::string const& word, double limit, int line)
+{
+    double const value = number(word, line);
+    if (std::fabs(value) > limit)
+    {
+        std::string const bound = std::to_string(static_cast<int>(limit));
+        fail(line, "the angle " + word + " is outside -" + bound + " to " + bound + " degrees");
+    }
     return value;
 }
 
@@ -145,6 +157,35 @@ EventScript::EventScript(std::string const& text)
             event.type = InputEvent::ACCELERATE;
             for (int i = 0; i < 3; ++i)
                 event.sample[i] = acceleration(words[i + 1], line);
+        }
+        else if (command == "alert")
+        {
+            if (words.size() != 2 && words.size() != 3)
+                fail(line, "alert takes a button's title and a time in milliseconds");
+            event.type = InputEvent::ANSWER_ALERT;
+            event.text = words[1];
+            if (words.size() == 3)
+                event.micros = duration({words[0], words[2]}, line);
+        }
+        else if (command == "location")
+        {
+            if (words.size() != 3)
+                fail(line, "location takes LAT LON");
+            event.type = InputEvent::LOCATION;
+            event.sample[0] = degrees(words[1], 90, line);
+            event.sample[1] = degrees(words[2], 180, line);
+        }
+        else if (command == "location-fails")
+        {
+            if (words.size() != 2 || (words[1] != "unknown" && words[1] != "denied"))
+                fail(line, "location-fails takes unknown or denied");
+            event.type = InputEvent::LOCATION_FAILURE;
+            event.code = words[1] == "denied" ? Location::ERROR_DENIED : Location::ERROR_LOCATION_UNKNOWN;
+        }
+        else if (command == "movie-length")
+        {
+            event.type = InputEvent::MOVIE_LENGTH;
+            event.micros = duration(words, line);
         }
         else if (words.size() == 1 && command == "rotate-next")
             event.type = InputEvent::ROTATE_NEXT;

@@ -4,6 +4,7 @@
 #include <gr/GraphicsException.h>
 #include <img/ImageReader.h>
 #include <io/FileInputStream.h>
+#include <pf/AlertBox.h>
 #include <lang/Exception.h>
 #include <Throws.h>
 #include <GLES2/gl2.h>
@@ -162,6 +163,48 @@ TEST_F(ProgramTest, AScriptDrivesTouchesRotationActivationAndQuit)
         updates += entry == "update 3";
     EXPECT_GE(updates, 12);
     EXPECT_LE(updates, 13);
+}
+
+TEST_F(ProgramTest, AScriptAnswersAlertsGivesAPositionAndTimesMovies)
+{
+    testsupport::TempDir dir;
+    dir.write("movie.m4v", "not really a movie");
+    dir.write("input.txt", "alert No\n"
+                           "location 52.5 -13.25\n"
+                           "movie-length 300\n"
+                           "wait 1000\n"
+                           "quit\n");
+    m_options.script = dir.file("input.txt");
+    int answer = 0;
+    host::Location::Fix fix{0, 0};
+    bool located = false;
+    int64_t presented = 0;
+    int64_t ended = 0;
+    g_hooks.init = [&](framework::OSInterface* os, gr::Context*) {
+        m_app = new ShellApp(os, m_log);
+        m_app->onUpdate = [&](float, gr::Context* context) {
+            context->present();
+            if (answer != 0)
+                return;
+            host::Platform& platform = host::Platform::current();
+            answer = pf::AlertBox().show("Save?", "Keep the game?", pf::AlertBox::TYPE_YES_NO, nullptr);
+            lang::Ptr<host::Location::Manager> manager = platform.location().createManager();
+            located = manager->location(fix);
+            presented = platform.runLoop().now();
+            platform.moviePlayer().present(dir.file("movie.m4v"), host::MoviePlayer::Options{true, true},
+                                           [&](host::MoviePlayer::PlayerId, host::MoviePlayer::Event event) {
+                                               if (event == host::MoviePlayer::EVENT_PLAYBACK_FINISHED)
+                                                   ended = host::Platform::current().runLoop().now();
+                                           });
+        };
+        return m_app;
+    };
+    EXPECT_EQ(shell::run(m_options, m_factory), 0);
+    EXPECT_EQ(answer, pf::AlertBox::RESULT_NO);
+    ASSERT_TRUE(located);
+    EXPECT_EQ(fix.latitude, 52.5);
+    EXPECT_EQ(fix.longitude, -13.25);
+    EXPECT_EQ(ended - presented, 300000);
 }
 
 TEST_F(ProgramTest, TheBackendsCanBeNarrowedAndALaunchWithoutOneFails)

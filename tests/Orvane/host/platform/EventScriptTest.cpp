@@ -31,6 +31,10 @@ std::string describe(InputEvent const& e)
     case InputEvent::TOGGLE_ACTIVE: out << "toggle"; break;
     case InputEvent::QUIT: out << "quit"; break;
     case InputEvent::ACCELERATE: out << "accelerate " << e.sample[0] << " " << e.sample[1] << " " << e.sample[2]; break;
+    case InputEvent::ANSWER_ALERT: out << "alert " << e.text << " after " << e.micros; break;
+    case InputEvent::LOCATION: out << "location " << e.sample[0] << " " << e.sample[1]; break;
+    case InputEvent::LOCATION_FAILURE: out << "location-fails " << e.code; break;
+    case InputEvent::MOVIE_LENGTH: out << "movie-length " << e.micros; break;
     }
     return out.str();
 }
@@ -54,6 +58,12 @@ TEST(EventScript, PlaysEachCommandAtItsTimeOnTheLoop)
                                                     "stall 2000\n"
                                                     "resign\n"
                                                     "activate\n"
+                                                    "alert Yes\n"
+                                                    "alert Cancel 250\n"
+                                                    "location 52.5 -13.25\n"
+                                                    "location-fails denied\n"
+                                                    "location-fails unknown\n"
+                                                    "movie-length 2500\n"
                                                     "quit\n");
     std::vector<std::string> log;
     script->play(*loop, [&](InputEvent const& e) { log.push_back(std::to_string(clock->now()) + " " + describe(e)); });
@@ -70,6 +80,12 @@ TEST(EventScript, PlaysEachCommandAtItsTimeOnTheLoop)
         // The stall moved the virtual clock by 2 s.
         "2121500 resign",
         "2121500 activate",
+        "2121500 alert Yes after 0",
+        "2121500 alert Cancel after 250000",
+        "2121500 location 52.5 -13.25",
+        "2121500 location-fails 1",
+        "2121500 location-fails 0",
+        "2121500 movie-length 2500000",
         "2121500 quit",
     };
     EXPECT_EQ(log, expected);
@@ -101,6 +117,14 @@ TEST(EventScript, ALineItCannotReadIsNamed)
         // Beyond what a float sample holds.
         {"accelerate 0 1e300 0", "Input script line 1: the acceleration 1e300 is outside -1000 to 1000 g"},
         {"quit now", "Input script line 1: unknown command \"quit now\""},
+        {"alert", "Input script line 1: alert takes a button's title and a time in milliseconds"},
+        {"alert Ok 1 2", "Input script line 1: alert takes a button's title and a time in milliseconds"},
+        {"alert Ok -5", "Input script line 1: the time -5 is outside 0 to 86400000 ms"},
+        {"location 1", "Input script line 1: location takes LAT LON"},
+        {"location 91 0", "Input script line 1: the angle 91 is outside -90 to 90 degrees"},
+        {"location 0 -180.5", "Input script line 1: the angle -180.5 is outside -180 to 180 degrees"},
+        {"location-fails lost", "Input script line 1: location-fails takes unknown or denied"},
+        {"movie-length", "Input script line 1: movie-length takes one time in milliseconds"},
     };
     for (Case const& c : cases)
     {
