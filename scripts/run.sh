@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the shell program (build/) and runs it with the given options (see --help). Where there
-# is no display it renders offscreen; run without options there, it shows 180 frames and writes
-# the last one to build/shell-capture.png.
+# Builds the shell program (build/) and runs it with the given options (see --help). Where no
+# window opens (no display, or one that cannot be reached) it renders offscreen and, unless
+# --frames or --capture say otherwise, shows 180 frames and writes the last one to
+# build/shell-capture.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -10,8 +11,4 @@ cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target orvane_shell_program
 program="$build/external/Orvane/source/framework/iOS/main/orvane-shell"
 
-if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ]; then
-  echo "run: no display; rendering 180 frames offscreen into $build/shell-capture.png"
-  set -- --headless --frames 180 --capture "180:$build/shell-capture.png"
-fi
-exec "$program" "$@"
+exec "$program" --offscreen-capture "$build/shell-capture.png" "$@"

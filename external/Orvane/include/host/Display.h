@@ -19,6 +19,8 @@ public:
 
     /** SDL's name for the video driver, such as "x11". */
     std::string const& driver() const { return m_driver; }
+    /** The pixels of the first desktop that windows may use (without panels); false when unknown. */
+    bool usableSize(int& width, int& height) const;
 
 private:
     std::string m_driver;

@@ -8,8 +8,12 @@
 #include <lang/Exception.h>
 #include <Throws.h>
 #include <GLES2/gl2.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using framework::App;
@@ -223,6 +227,135 @@ TEST_F(ProgramTest, TheBackendsCanBeNarrowedAndALaunchWithoutOneFails)
     EXPECT_EQ(testsupport::thrownMessage<gr::GraphicsException>([&] { shell::run(m_options, none); }),
               "No renderer was chosen");
     EXPECT_FALSE(host::Platform::isInstalled());
+}
+
+TEST_F(ProgramTest, MistakesOfTheCommandLineAreFoundBeforeTheLaunch)
+{
+    // Found later, they would end the program as "Exception from game" at frame N.
+    testsupport::TempDir other;
+    ::mkdir(other.file("a-folder.png").c_str(), 0755);
+    struct Case
+    {
+        char const* what;
+        std::function<void(shell::ShellOptions&)> change;
+        std::string message;
+    } const cases[] = {
+        {"a bundle without the data folder", [&](shell::ShellOptions& o) { o.settings.bundleFolder = other.path(); },
+         "The bundle folder " + other.path() + " does not hold the data folder data_iphone (see --bundle)"},
+        {"a capture in a missing folder",
+         [&](shell::ShellOptions& o) {
+             o.captureFrame = 3;
+             o.capturePath = other.file("no/such/frame.png");
+         },
+         "Cannot write the capture " + other.file("no/such/frame.png") + ": No such file or directory"},
+        {"a capture onto a folder",
+         [&](shell::ShellOptions& o) {
+             o.captureFrame = 3;
+             o.capturePath = other.file("a-folder.png");
+         },
+         "Cannot write the capture " + other.file("a-folder.png") + ": Is a directory"},
+    };
+    for (Case const& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        shell::ShellOptions options = m_options;
+        c.change(options);
+        EXPECT_EQ(testsupport::thrownMessage<lang::Exception>([&] { shell::run(options, m_factory); }), c.message);
+        EXPECT_TRUE(m_log.empty()) << "nothing was launched";
+        EXPECT_FALSE(host::Platform::isInstalled());
+    }
+    // The check of the capture leaves no file behind: a run that ends before the frame has none.
+    shell::ShellOptions options = m_options;
+    options.frames = 2;
+    options.captureFrame = 5;
+    options.capturePath = other.file("frame.png");
+    g_hooks.init = [&](framework::OSInterface* os, gr::Context*) {
+        m_app = new ShellApp(os, m_log);
+        m_app->onUpdate = [](float, gr::Context* context) { context->present(); };
+        return m_app;
+    };
+    EXPECT_EQ(shell::run(options, m_factory), 0);
+    EXPECT_FALSE(other.exists("frame.png"));
+}
+
+// The X display for one test.
+class DisplayVariable
+{
+public:
+    explicit DisplayVariable(char const* value)
+    {
+        char const* old = std::getenv("DISPLAY");
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        ::setenv("DISPLAY", value, 1);
+    }
+    ~DisplayVariable()
+    {
+        if (m_had)
+            ::setenv("DISPLAY", m_old.c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+    }
+
+private:
+    bool m_had;
+    std::string m_old;
+};
+
+TEST_F(ProgramTest, WithoutAWindowItShowsAndCapturesAFixedNumberOfFrames)
+{
+    // A display that is named but cannot be reached: the window was wanted and does not open.
+    DisplayVariable const unreachable(":65000");
+    m_options.headless = false;
+    m_options.offscreenCapture = m_dir.file("offscreen.png");
+    int frames = 0;
+    g_hooks.init = [&](framework::OSInterface* os, gr::Context*) {
+        m_app = new ShellApp(os, m_log);
+        m_app->onUpdate = [&](float, gr::Context* context) {
+            ++frames;
+            context->present();
+        };
+        return m_app;
+    };
+    EXPECT_EQ(shell::run(m_options, m_factory), 0);
+    EXPECT_EQ(frames, static_cast<int>(shell::ShellOptions::OFFSCREEN_FRAMES));
+    lang::Ptr<io::InputStream> in = new io::FileInputStream(m_options.offscreenCapture);
+    lang::Ptr<img::ImageReader> reader = new img::ImageReader(in, io::FILEFORMAT_PNG);
+    EXPECT_EQ(reader->surfaceWidth() * reader->surfaceHeight(), 40 * 60);
+}
+
+TEST_F(ProgramTest, TheExampleInputScriptPlaysToItsQuit)
+{
+    g_hooks.configure = [](App::Configuration& config, framework::OSInterface&) {
+        config.renderer = {Context::PLATFORM_GLES2};
+        config.autoOrientations = {Context::ORIENTATION_LANDSCAPE_RIGHT, Context::ORIENTATION_LANDSCAPE_LEFT};
+    };
+    m_options.script = ORVANE_EXAMPLE_INPUT;
+    EXPECT_EQ(shell::run(m_options, m_factory), 0);
+    std::vector<std::string> const end = {"activate false", "activateAudio false", "App deleted", "context deleted"};
+    ASSERT_GE(m_log.size(), end.size());
+    EXPECT_EQ(std::vector<std::string>(m_log.end() - 4, m_log.end()), end);
+    EXPECT_NE(std::find(m_log.begin(), m_log.end(), "orientationChanged"), m_log.end()) << "the turn showed";
+}
+
+TEST(ShellOptions, AWindowTakesTheScaleThatFitsTheDesktop)
+{
+    struct Case
+    {
+        float width, height, scale;
+        int desktopWidth, desktopHeight;
+        float expected;
+    } const cases[] = {
+        {320, 480, 2, 1920, 1080, 2}, // 960 fits 1080
+        {320, 480, 2, 1366, 768, 1},  // 960 is taller than the laptop's screen
+        {320, 480, 2, 768, 1366, 1},  // and so it is in landscape, which the window may turn to
+        {320, 480, 1, 400, 300, 1},   // nothing smaller to go to
+        {768, 1024, 2, 2560, 1440, 1},
+        {768, 1024, 2, 3840, 2160, 2},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(shell::ShellOptions::fittingScale(c.width, c.height, c.scale, c.desktopWidth, c.desktopHeight), c.expected)
+            << c.width << "x" << c.height << " at " << c.scale << " on " << c.desktopWidth << "x" << c.desktopHeight;
 }
 
 TEST(ShellOptions, ReadsEveryOption)

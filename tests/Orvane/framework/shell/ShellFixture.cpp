@@ -2,6 +2,7 @@
 #include <framework/AppActivationListeners.h>
 #include <pf/LocalNotificationsImpl.h>
 #include <algorithm>
+#include <sys/stat.h>
 
 ShellHooks g_hooks;
 
@@ -42,7 +43,10 @@ ShellFixture::ShellFixture()
 {
     m_settings.stateFolder = m_dir.file("state");
     m_settings.documentsFolder = m_dir.file("Documents");
+    // A bundle as installed: the folder that holds the data folder.
     m_settings.bundleFolder = m_dir.file("bundle");
+    ::mkdir(m_settings.bundleFolder.c_str(), 0755);
+    ::mkdir((m_settings.bundleFolder + "/data_iphone").c_str(), 0755);
     m_factory.createGLContext = [this](host::GLContext::Api api, host::GLContext::ColourFormat colour, bool depth,
                                        host::Window* window) -> host::GLContext* {
         m_glRequests.push_back(std::string(api == host::GLContext::API_GLES2 ? "gles2" : "gles1") +

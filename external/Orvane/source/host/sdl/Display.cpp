@@ -33,6 +33,16 @@ Display::Display(std::string const& driver) : m_driver(driver)
 {
 }
 
+bool Display::usableSize(int& width, int& height) const
+{
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+        return false;
+    width = bounds.w;
+    height = bounds.h;
+    return true;
+}
+
 Display::~Display()
 {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -2,6 +2,7 @@
 #include <lang/Exception.h>
 #include <lang/throwError.h>
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -76,18 +77,20 @@ std::vector<std::string> splitList(std::string const& text, char sep)
 } // namespace
 
 ShellOptions::ShellOptions()
-    : renderers{"gles2", "gles1"}, frames(0), captureFrame(0), virtualClock(false), headless(false), help(false)
+    : renderers{"gles2", "gles1"}, frames(0), captureFrame(0), offscreenCapture("shell-capture.png"), scaleGiven(false),
+      virtualClock(false), headless(false), help(false)
 {
 }
 
 char const* ShellOptions::usage()
 {
     return "Usage: orvane-shell [options]\n"
-           "  --bundle DIR          the folder that holds the data folder (default: the program's folder)\n"
+           "  --bundle DIR          the folder that holds the data folder data_iphone (default: the program's folder)\n"
            "  --documents DIR       the Documents folder (save files)\n"
            "  --state DIR           the folder of user defaults, the device identifier and the store's ledger\n"
            "  --screen WxH          the screen in points, portrait (default 320x480)\n"
-           "  --scale S             pixels per point (default 2)\n"
+           "  --scale S             pixels per point (default 2; in a window, 1 where 2 would not fit the\n"
+           "                        desktop: give --scale 2 to keep the pixels, or a smaller --screen)\n"
            "  --idiom phone|pad     the device kind (default phone)\n"
            "  --model TEXT          the hardware model (default iPhone3,1)\n"
            "  --os-version V        the system version, 3.2 or later (default 4.3.3)\n"
@@ -97,10 +100,23 @@ char const* ShellOptions::usage()
            "                        products at test prices)\n"
            "  --frames N            quit after N frames\n"
            "  --capture N:FILE      write frame N to FILE as PNG\n"
-           "  --script FILE         play scripted input (touches, rotation, activation, quit, waits)\n"
+           "  --offscreen-capture FILE\n"
+           "                        where no window opens and neither --frames nor --capture is given:\n"
+           "                        show 180 frames and write the last to FILE (default shell-capture.png)\n"
+           "  --script FILE         play scripted input: touches, rotation, activation, quit, waits, alert\n"
+           "                        answers, positions and movie lengths (see scripts/example-input.txt)\n"
            "  --virtual-clock       run on a virtual clock, as fast as frames can be made\n"
            "  --headless            render offscreen even where a display exists\n"
-           "Keys in a window: R turns the device, A resigns or becomes active, Q or Escape quits.\n";
+           "Keys in a window: R turns the device to the next orientation the game allows, A resigns or\n"
+           "becomes active, Q or Escape quits.\n";
+}
+
+float ShellOptions::fittingScale(float width, float height, float scale, int desktopWidth, int desktopHeight)
+{
+    // The window turns with the interface, so its longer side must fit the desktop's shorter.
+    float const longest = std::max(width, height) * scale;
+    float const room = static_cast<float>(std::min(desktopWidth, desktopHeight));
+    return longest <= room || scale <= 1 ? scale : 1.0f;
 }
 
 ShellOptions ShellOptions::parse(std::vector<std::string> const& args)
@@ -132,7 +148,10 @@ ShellOptions ShellOptions::parse(std::vector<std::string> const& args)
             options.settings.screenHeight = positive(option, parts[1]);
         }
         else if (option == "--scale")
+        {
             options.settings.screenScale = positive(option, value());
+            options.scaleGiven = true;
+        }
         else if (option == "--idiom")
         {
             std::string const& idiom = value();
@@ -173,6 +192,8 @@ ShellOptions ShellOptions::parse(std::vector<std::string> const& args)
             options.captureFrame = wholeNumber(option, text.substr(0, colon), 1);
             options.capturePath = text.substr(colon + 1);
         }
+        else if (option == "--offscreen-capture")
+            options.offscreenCapture = value();
         else if (option == "--script")
             options.script = value();
         else if (option == "--virtual-clock")

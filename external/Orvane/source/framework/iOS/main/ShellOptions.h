@@ -18,7 +18,14 @@ struct ShellOptions
     /** The frame (from 1) written to capturePath as PNG; 0 for none. */
     int captureFrame;
     std::string capturePath;
+    /**
+     * Where no window can open and neither frames nor a capture were asked for: the frames
+     * shown offscreen and the file the last is written to.
+     */
+    std::string offscreenCapture;
     std::string script;
+    /** Whether --scale was given; otherwise a window takes the scale that fits the desktop. */
+    bool scaleGiven;
     bool virtualClock;
     bool headless;
     bool help;
@@ -28,6 +35,14 @@ struct ShellOptions
     /** @exception lang::Exception naming the option that is wrong. */
     static ShellOptions parse(std::vector<std::string> const& args);
     static char const* usage();
+
+    /** Frames shown, and captured last, where a window was wanted but none could open. */
+    enum { OFFSCREEN_FRAMES = 180 };
+    /**
+     * The screen's scale for a window on a desktop of that many usable pixels: the given one
+     * when it fits in either orientation, else 1.
+     */
+    static float fittingScale(float width, float height, float scale, int desktopWidth, int desktopHeight);
 };
 } // namespace shell
 
