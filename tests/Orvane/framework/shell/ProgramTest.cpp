@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -278,34 +277,9 @@ TEST_F(ProgramTest, MistakesOfTheCommandLineAreFoundBeforeTheLaunch)
     EXPECT_FALSE(other.exists("frame.png"));
 }
 
-// The X display for one test.
-class DisplayVariable
-{
-public:
-    explicit DisplayVariable(char const* value)
-    {
-        char const* old = std::getenv("DISPLAY");
-        m_had = old != nullptr;
-        m_old = old ? old : "";
-        ::setenv("DISPLAY", value, 1);
-    }
-    ~DisplayVariable()
-    {
-        if (m_had)
-            ::setenv("DISPLAY", m_old.c_str(), 1);
-        else
-            ::unsetenv("DISPLAY");
-    }
-
-private:
-    bool m_had;
-    std::string m_old;
-};
-
 TEST_F(ProgramTest, WithoutAWindowItShowsAndCapturesAFixedNumberOfFrames)
 {
-    // A display that is named but cannot be reached: the window was wanted and does not open.
-    DisplayVariable const unreachable(":65000");
+    // A window was wanted and none opens (no display, or a named one that cannot be reached).
     m_options.headless = false;
     m_options.offscreenCapture = m_dir.file("offscreen.png");
     int frames = 0;
@@ -317,7 +291,7 @@ TEST_F(ProgramTest, WithoutAWindowItShowsAndCapturesAFixedNumberOfFrames)
         };
         return m_app;
     };
-    EXPECT_EQ(shell::run(m_options, m_factory), 0);
+    EXPECT_EQ(shell::run(m_options, m_factory, [] { return static_cast<host::Display*>(nullptr); }), 0);
     EXPECT_EQ(frames, static_cast<int>(shell::ShellOptions::OFFSCREEN_FRAMES));
     lang::Ptr<io::InputStream> in = new io::FileInputStream(m_options.offscreenCapture);
     lang::Ptr<img::ImageReader> reader = new img::ImageReader(in, io::FILEFORMAT_PNG);

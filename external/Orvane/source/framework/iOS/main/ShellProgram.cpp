@@ -66,7 +66,12 @@ struct Installed
 };
 } // namespace
 
-int run(ShellOptions const& given, framework::RendererFactory factory)
+int run(ShellOptions const& options, framework::RendererFactory factory)
+{
+    return run(options, factory, &host::Display::open);
+}
+
+int run(ShellOptions const& given, framework::RendererFactory factory, std::function<host::Display*()> const& openDisplay)
 {
     ShellOptions options = given;
     if (!offered(options, "gles2"))
@@ -81,7 +86,7 @@ int run(ShellOptions const& given, framework::RendererFactory factory)
 
     // Whether a window opens decides the defaults: a display that is named but cannot be
     // reached renders offscreen, and then not forever without a frame to show for it.
-    lang::Ptr<host::Display> display = options.headless ? nullptr : host::Display::open();
+    lang::Ptr<host::Display> display = options.headless ? nullptr : openDisplay();
     if (display)
     {
         int width = 0;

@@ -3,6 +3,8 @@
 
 #include "ShellOptions.h"
 #include <framework/RendererFactory.h>
+#include <host/Display.h>
+#include <functional>
 
 namespace shell
 {
@@ -20,6 +22,8 @@ namespace shell
  * @exception lang::Throwable when the launch fails, as the phone's launch would end the program.
  */
 int run(ShellOptions const& options, framework::RendererFactory factory);
+/** The same, with the desktop's display opened by openDisplay (null when none opens). */
+int run(ShellOptions const& options, framework::RendererFactory factory, std::function<host::Display*()> const& openDisplay);
 } // namespace shell
 
 #endif
