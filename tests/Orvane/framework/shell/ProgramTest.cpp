@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,14 +118,15 @@ TEST_F(ProgramTest, ACaptureToAFullDiskFailsTheRun)
     m_options.captureFrame = 2;
     m_options.capturePath = m_dir.file("full.png");
     ASSERT_EQ(::symlink("/dev/full", m_options.capturePath.c_str()), 0);
+    // The shell's own failure, not the game's: named as the capture's, and the run's status.
     EXPECT_EXIT(
         {
             // The log goes to standard output; the death test reads standard error.
             ::dup2(2, 1);
-            shell::run(m_options, m_factory);
-            std::fprintf(stderr, "still running\n");
+            std::exit(shell::run(m_options, m_factory));
         },
-        ::testing::ExitedWithCode(1), "Exception from game: Failed to close .*full.png with errno " + std::to_string(ENOSPC));
+        ::testing::ExitedWithCode(1),
+        "Capture of frame 2 failed: Failed to close .*full.png with errno " + std::to_string(ENOSPC));
 }
 
 TEST_F(ProgramTest, AScriptDrivesTouchesRotationActivationAndQuit)
