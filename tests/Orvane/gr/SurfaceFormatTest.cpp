@@ -83,6 +83,9 @@ TEST(SurfaceFormat, MemoryUsageOfEveryFamily)
         {SurfaceFormat::SURFACE_R8G8B8, 3, 1, 9},
         {SurfaceFormat::SURFACE_R5G6B5, 7, 3, 42},
         {SurfaceFormat::SURFACE_P4, 4, 1, 2},
+        // Each row of an odd width ends in a byte of its own.
+        {SurfaceFormat::SURFACE_P4, 5, 1, 3},
+        {SurfaceFormat::SURFACE_P4, 5, 3, 9},
         {SurfaceFormat::SURFACE_A32B32G32R32F, 2, 2, 64},
         {SurfaceFormat::SURFACE_A8, 46340, 46340, 2147395600},
         {SurfaceFormat::SURFACE_UNKNOWN, INT_MAX, INT_MAX, 0},

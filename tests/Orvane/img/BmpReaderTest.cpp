@@ -28,6 +28,9 @@ TEST(BmpReader, Fixtures)
         EXPECT_EQ(reader->surfaceHeight(), 3);
         EXPECT_EQ(readAs(*reader, SurfaceFormat::SURFACE_A8B8G8R8), colourPattern(5, 3, false));
     }
+    // A 4-bit row of odd width ends in a byte of its own, and the surface's size counts it.
+    lang::Ptr<img::ImageReader> indexed = openFixture("bmp-4.bmp");
+    EXPECT_EQ(readAs(*indexed, SurfaceFormat::SURFACE_P4).size(), 3u * 3u);
     // 24 bits are stored blue, green, red: the R8G8B8 bytes as they are.
     lang::Ptr<img::ImageReader> reader = openFixture("bmp-24.bmp");
     Bytes const rgba = colourPattern(5, 3, false);

@@ -90,7 +90,8 @@ int SurfaceFormat::getMemoryUsage(int width, int height) const
         bytes = multiply(blocks, 8);
         break;
     default:
-        bytes = multiply(multiply(w, h), static_cast<std::uint64_t>(bitsPerPixel())) / 8;
+        // Rows start on whole bytes, so a 4-bit row of odd width takes its last byte whole.
+        bytes = multiply((multiply(w, static_cast<std::uint64_t>(bitsPerPixel())) + 7) / 8, h);
         break;
     }
     if (bytes > static_cast<std::uint64_t>(INT_MAX))
