@@ -515,6 +515,15 @@ TEST(ZipFileInputStream, CoderMemoryBeyondWhatTheArchiveCanNeedIsRefusedAtOpen)
         {"data asking 3 GiB", withCoderProperties(fixture("plainheader.7z"), LZMA2, std::string(1, 39)), 2},
         {"data asking 48 MiB", withCoderProperties(fixture("plainheader.7z"), LZMA2, std::string(1, 27)), 0},
         {"data as made", fixture("plainheader.7z"), 0},
+        // Counts the header has no room for: the decoder allocates for each before reading it.
+        {"packed header of 67 million pack streams",
+         withCoderProperties(fixture("stored.7z"), std::string("\x17\x06\x28", 3), "\xe4\x09\x09\x09\x09"), 2},
+        {"packed header of 67 million folders",
+         withCoderProperties(fixture("stored.7z"), std::string("\x07\x0b", 2), std::string("\xe4\x09\x09\x09\x00", 5)),
+         2},
+        {"packed header coder of 84 million in streams",
+         withCoderProperties(fixture("stored.7z"), std::string("\x0b\x01\x00\x01", 4), std::string("\x33\x03\x01\x01\xe5\xed\x00\x00\x01", 9)),
+         2},
     };
     for (Case const& c : cases)
     {

@@ -34,9 +34,14 @@ uint64_t const MEMORY_PER_BYTE = 16;
 class Cursor
 {
 public:
-    Cursor(unsigned char const* data, size_t size) : m_data(data), m_size(size), m_pos(0), m_ok(true) {}
+    Cursor(unsigned char const* data, size_t size)
+        : m_data(data), m_size(size), m_pos(0), m_ok(true), m_overcounted(false)
+    {
+    }
 
     bool ok() const { return m_ok; }
+    /** A count was larger than the bytes left. */
+    bool overcounted() const { return m_overcounted; }
 
     unsigned char byte()
     {
@@ -68,7 +73,7 @@ public:
     {
         uint64_t const n = number();
         if (n > m_size - std::min(m_pos, m_size))
-            m_ok = false;
+            m_ok = false, m_overcounted = true;
         return m_ok ? n : 0;
     }
 
@@ -107,6 +112,7 @@ private:
     size_t m_size;
     size_t m_pos;
     bool m_ok;
+    bool m_overcounted;
 };
 
 struct Coder
@@ -238,19 +244,9 @@ bool streamsInfoAsksTooMuch(Cursor& in, uint64_t archiveSize)
     }
     return in.ok() && id == ID_UNPACK_INFO && unpackInfoAsksTooMuch(in, archiveSize);
 }
-} // namespace
 
-uint64_t coderMemoryLimit(uint64_t unpackSize, uint64_t archiveSize)
+bool headerAsksTooMuch(Cursor& in, uint64_t archiveSize)
 {
-    uint64_t const mostUnpacked = archiveSize > UINT64_MAX / MAX_UNPACK_RATIO ? UINT64_MAX : archiveSize * MAX_UNPACK_RATIO;
-    uint64_t const unpacked = std::min(unpackSize, mostUnpacked);
-    uint64_t const needed = unpacked > UINT64_MAX / MEMORY_PER_BYTE ? UINT64_MAX : unpacked * MEMORY_PER_BYTE;
-    return std::max(MEMORY_FLOOR, needed);
-}
-
-bool asksTooMuchCoderMemory(unsigned char const* header, size_t size, uint64_t archiveSize)
-{
-    Cursor in(header, size);
     unsigned char id = in.byte();
     if (id == ID_ENCODED_HEADER)
         return streamsInfoAsksTooMuch(in, archiveSize);
@@ -266,6 +262,24 @@ bool asksTooMuchCoderMemory(unsigned char const* header, size_t size, uint64_t a
     if (id == ID_ADDITIONAL_STREAMS_INFO)
         return false;
     return id == ID_MAIN_STREAMS_INFO && streamsInfoAsksTooMuch(in, archiveSize);
+}
+} // namespace
+
+uint64_t coderMemoryLimit(uint64_t unpackSize, uint64_t archiveSize)
+{
+    uint64_t const mostUnpacked = archiveSize > UINT64_MAX / MAX_UNPACK_RATIO ? UINT64_MAX : archiveSize * MAX_UNPACK_RATIO;
+    uint64_t const unpacked = std::min(unpackSize, mostUnpacked);
+    uint64_t const needed = unpacked > UINT64_MAX / MEMORY_PER_BYTE ? UINT64_MAX : unpacked * MEMORY_PER_BYTE;
+    return std::max(MEMORY_FLOOR, needed);
+}
+
+bool asksTooMuchCoderMemory(unsigned char const* header, size_t size, uint64_t archiveSize)
+{
+    Cursor in(header, size);
+    bool const asks = headerAsksTooMuch(in, archiveSize);
+    // The decoder allocates for every item a count names (pack streams, folders, coders and
+    // their streams, properties) before it reads one, and each item takes a byte at least.
+    return asks || in.overcounted();
 }
 } // namespace detail
 } // namespace io
