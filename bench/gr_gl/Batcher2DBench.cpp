@@ -3,19 +3,31 @@
 // renderer draws them and interleaved as the worst case, and a frame of circles. Each frame ends
 // with present() and glFinish(), so it is a whole frame; one more measures the batching alone.
 // Counters per frame: draw calls, vertices, and the engine's allocations (operator new; Mesa
-// allocates with malloc).
+// allocates with malloc). The RawGL_ pairs run each frame alternately with the same frame
+// written in raw GL and report the ratio.
+//
+// Mesa allocates and frees large blocks on every draw. Under glibc's sliding mmap threshold a
+// frame is then fast or slow by where the threshold has got to (seen on the engine and the
+// raw-GL frame alike), so this program fixes the thresholds unless the environment sets them;
+// the context lines of the output say how it was run.
 #include "Allocations.h"
+#include "Paired.h"
+#include "RawSprites.h"
 #include <gr/Image.h>
 #include <gr/SurfaceFormat.h>
 #include <gr/gl/GL_Context.h>
 #include <gr/gl/GL_State.h>
+#include <gr/gl/GL_Texture.h>
 #include <host/GLContext.h>
 #include <io/detail/Roots.h>
 #include <lang/Ptr.h>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -29,18 +41,29 @@ int const IMAGES = 4;
 int const SHEET = 64; // four by four cells of 16 by 16
 int const CELL = 16;
 
+// Set before main, so that every allocation of the run sees the same thresholds.
+struct RunConditions
+{
+    RunConditions()
+    {
+        std::string malloc = "glibc's defaults from the environment";
+        if (!std::getenv("MALLOC_MMAP_THRESHOLD_") && !std::getenv("MALLOC_TRIM_THRESHOLD_"))
+        {
+            mallopt(M_MMAP_THRESHOLD, 32 << 20);
+            mallopt(M_TRIM_THRESHOLD, 256 << 20);
+            malloc = "mmap threshold fixed at 32 MiB, trim threshold at 256 MiB";
+        }
+        benchmark::AddCustomContext("malloc", malloc);
+        char const* threads = std::getenv("LP_NUM_THREADS");
+        benchmark::AddCustomContext("llvmpipe threads", threads ? threads : "Mesa's default (LP_NUM_THREADS unset)");
+    }
+} const s_runConditions;
+
 #if ORVANE_GLES == 1
 host::GLContext::Api const API = host::GLContext::API_GLES1;
 #else
 host::GLContext::Api const API = host::GLContext::API_GLES2;
 #endif
-
-struct Sprite
-{
-    float x, y;
-    int image;
-    int srcX, srcY;
-};
 
 // One GL context and render context for the whole program.
 class Scene
@@ -54,6 +77,8 @@ public:
 
     lang::Ptr<GL_Context> context;
     std::vector<lang::Ptr<gr::Image>> images;
+    std::vector<GLuint> textures;
+    std::unique_ptr<RawSprites> raw;
 
 private:
     lang::Ptr<host::GLContext> m_gl;
@@ -79,7 +104,9 @@ private:
             lang::Ptr<gr::Image> image = context->createImage(SHEET, SHEET, 0, format, gr::Context::USAGE_STATIC);
             image->blt(0, 0, pixels.data(), SHEET * 4, 0, SHEET, SHEET, format);
             images.push_back(image);
+            textures.push_back(static_cast<GL_Texture*>(image->getTexture())->textureId());
         }
+        raw.reset(new RawSprites(WIDTH, HEIGHT, CELL, SHEET));
     }
 };
 
@@ -148,6 +175,63 @@ void SpritesInterleavingFourImages(benchmark::State& state)
     drawSprites(state, false);
 }
 
+// The frame's pixels, rows bottom first.
+std::vector<std::uint8_t> readFrame()
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(WIDTH) * HEIGHT * 4);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The engine's frame against the same frame in raw GL, alternately; the reference must give
+// the engine's pixels (within rounding) and make as many draw calls.
+void pairWithRawGL(benchmark::State& state, bool grouped)
+{
+    std::vector<Sprite> const list = sprites(grouped);
+    Scene& scene = Scene::get();
+    GL_Context& context = *scene.context;
+    auto engine = [&] {
+        context.clear(0xFF000000u, true, true, false);
+        for (Sprite const& s : list)
+            scene.images[s.image]->draw(&context, s.x, s.y, s.srcX, s.srcY, CELL, CELL, CELL, CELL);
+        endFrame(context);
+    };
+    auto reference = [&] { scene.raw->frame(list, scene.textures); };
+    for (int i = 0; i < 3; ++i)
+        engine();
+    long const drawCallsBefore = context.statistics().drawCalls;
+    engine();
+    long const engineDraws = context.statistics().drawCalls - drawCallsBefore;
+    std::vector<std::uint8_t> const enginePixels = readFrame();
+    reference();
+    std::vector<std::uint8_t> const referencePixels = readFrame();
+    for (std::size_t i = 0; i < enginePixels.size(); ++i)
+    {
+        if (std::abs(enginePixels[i] - referencePixels[i]) > 2)
+        {
+            state.SkipWithError("the raw-GL frame differs from the engine's");
+            return;
+        }
+    }
+    if (engineDraws != scene.raw->drawCalls())
+    {
+        state.SkipWithError("the raw-GL frame makes another number of draw calls");
+        return;
+    }
+    runPaired(state, SPRITES, engine, reference);
+    state.counters["drawCalls"] = static_cast<double>(engineDraws);
+}
+
+void RawGL_SpritesInRunsOfOneImage(benchmark::State& state)
+{
+    pairWithRawGL(state, true);
+}
+
+void RawGL_SpritesInterleavingFourImages(benchmark::State& state)
+{
+    pairWithRawGL(state, false);
+}
+
 // The engine's share alone: 10,000 sprites of one image placed, culled and batched, then
 // dropped instead of drawn.
 void SpritesBatchedNotDrawn(benchmark::State& state)
@@ -179,3 +263,5 @@ BENCHMARK(SpritesInRunsOfOneImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpritesInterleavingFourImages)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpritesBatchedNotDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(Circles)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawGL_SpritesInRunsOfOneImage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RawGL_SpritesInterleavingFourImages)->UseManualTime()->Unit(benchmark::kMillisecond);
