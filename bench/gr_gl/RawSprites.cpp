@@ -161,7 +161,7 @@ void RawSprites::end()
     // Back to what the engine's cache says GL holds.
     GL_State const& c = GL_State::sm_current;
     auto restore = [&](GLenum cap) {
-        if (c.m_caps.at(cap))
+        if (c.m_caps[cap])
             glEnable(cap);
         else
             glDisable(cap);

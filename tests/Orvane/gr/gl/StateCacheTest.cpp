@@ -1,5 +1,6 @@
 #include "GLTestSupport.h"
 #include <functional>
+#include <iterator>
 #include <vector>
 
 using namespace gltest;
@@ -178,6 +179,48 @@ TEST_F(GL_TEST(StateCache), StartsFromItsDefaultsNotFromTheDriver)
     GL_State::enable(GL_DITHER);
     GL_State::disable(GL_DITHER);
     EXPECT_FALSE(glIsEnabled(GL_DITHER));
+}
+
+// Each known capability starts from its default and keeps a state of its own: enabling one
+// changes the remembered state of no other.
+TEST_F(GL_TEST(StateCache), EveryKnownCapabilityIsRememberedOnItsOwn)
+{
+    std::vector<GLenum> keys = {GL_CULL_FACE, GL_POLYGON_OFFSET_FILL, GL_SAMPLE_ALPHA_TO_COVERAGE,
+                                GL_SAMPLE_COVERAGE, 0x80AB, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_DEPTH_TEST,
+                                GL_BLEND, GL_DITHER};
+    for (GLenum unit = 0; unit < 8; ++unit)
+        keys.push_back(GL_TEXTURE_2D + unit);
+#if ORVANE_GLES == 1
+    GLenum const fixedFunction[] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY,
+                                    GL_NORMALIZE, GL_RESCALE_NORMAL, 0x3000, 0x3001, 0x3002, 0x3003, 0x3004, 0x3005,
+                                    GL_FOG, GL_LIGHTING, GL_COLOR_MATERIAL, GL_LIGHT0, GL_POINT_SMOOTH,
+                                    GL_LINE_SMOOTH, GL_MULTISAMPLE, GL_SAMPLE_ALPHA_TO_ONE, GL_ALPHA_TEST,
+                                    GL_COLOR_LOGIC_OP, GL_POINT_SIZE_ARRAY_OES, GL_POINT_SPRITE_OES};
+    keys.insert(keys.end(), std::begin(fixedFunction), std::end(fixedFunction));
+    EXPECT_EQ(keys.size(), 42u);
+#else
+    EXPECT_EQ(keys.size(), 18u);
+#endif
+    GL_Caps caps;
+    for (GLenum key : keys)
+    {
+        ASSERT_EQ(caps.count(key), 1u) << "0x" << std::hex << key;
+#if ORVANE_GLES == 1
+        EXPECT_EQ(caps[key], key == GL_MULTISAMPLE) << "0x" << std::hex << key;
+#else
+        EXPECT_FALSE(caps[key]) << "0x" << std::hex << key;
+#endif
+    }
+    for (GLenum key : keys)
+    {
+        GL_Caps changed = caps;
+        changed[key] = !caps[key];
+        for (GLenum other : keys)
+            EXPECT_EQ(changed[other], other == key ? !caps[other] : caps[other])
+                << "0x" << std::hex << key << " changed 0x" << other;
+    }
+    EXPECT_EQ(caps.count(GL_TEXTURE_2D + 8), 0u);
+    EXPECT_EQ(caps.count(0), 0u);
 }
 
 TEST_F(GL_TEST(StateCache), BeginForcesModesButNeverEnables)

@@ -3,8 +3,8 @@
 
 #include <gr/Rect.h>
 #include <gr/gl/GL_Api.h>
+#include <gr/gl/GL_Caps.h>
 #include <math/float4x4.h>
-#include <map>
 #include <string>
 
 namespace gr
@@ -47,7 +47,7 @@ public:
     GLenum m_blendDst;
     GLuint m_program;
     /** The enable state of each known capability; GL_TEXTURE_2D + unit is the key of each unit. */
-    std::map<GLenum, bool> m_caps;
+    GL_Caps m_caps;
     math::float4x4 m_matrix[MATRICES];
     /** As given to GL: left, bottom-up y, left + width, y + height. */
     Rect m_viewport;
