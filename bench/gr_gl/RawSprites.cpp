@@ -175,13 +175,37 @@ void RawSprites::end()
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, c.m_bindedTexture[0]);
 #if ORVANE_GLES == 2
-    glDisableVertexAttribArray(static_cast<GLuint>(m_position));
-    glDisableVertexAttribArray(static_cast<GLuint>(m_texcoord));
+    // The arrays this frame pointed, as the cache has them (an entry it does not know is
+    // re-pointed by the engine's next draw anyway).
+    for (GLint location : {m_position, m_texcoord})
+    {
+        GL_State::ArrayPointer const& p = c.m_vertexAttribPointers[location];
+        if (p.type != 0)
+        {
+            glBindBuffer(GL_ARRAY_BUFFER, p.buffer);
+            glVertexAttribPointer(static_cast<GLuint>(location), p.size, p.type, p.normalized, p.stride, p.pointer);
+        }
+        if (!(c.m_vertexAttribArrays & (1u << location)))
+            glDisableVertexAttribArray(static_cast<GLuint>(location));
+    }
     glBindBuffer(GL_ARRAY_BUFFER, c.m_arrayBuffer);
     glUseProgram(c.m_program);
 #else
     restore(GL_TEXTURE_2D);
     glClientActiveTexture(GL_TEXTURE0);
+    int const arrays[2] = {0, 4}; // vertex, texture coordinates of unit 0
+    for (int slot : arrays)
+    {
+        GL_State::ArrayPointer const& p = c.m_clientArrayPointers[slot];
+        if (p.type == 0)
+            continue;
+        glBindBuffer(GL_ARRAY_BUFFER, p.buffer);
+        if (slot == 0)
+            glVertexPointer(p.size, p.type, p.stride, p.pointer);
+        else
+            glTexCoordPointer(p.size, p.type, p.stride, p.pointer);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, c.m_arrayBuffer);
     if (!c.m_vertexArray)
         glDisableClientState(GL_VERTEX_ARRAY);
     if (!c.m_texCoordArray[0])

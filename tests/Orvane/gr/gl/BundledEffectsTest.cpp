@@ -2,6 +2,7 @@
 #include <gr/SurfaceFormat.h>
 #include <io/PathName.h>
 #include <io/detail/Roots.h>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -64,14 +65,14 @@ protected:
         ASSERT_TRUE(program);
         GL_State::bindBuffer(GL_ARRAY_BUFFER, 0);
         GL_State::bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        std::vector<GLint> enabled;
+        // Through the state cache, which the engine's own draws trust.
+        std::uint32_t enabled = 0;
         auto attribute = [&](VertexFormat::DataType type, int components, float const* data) {
             GLint const location = program->getAttributeLocation(type);
             if (location < 0 || !data)
                 return;
-            glEnableVertexAttribArray(static_cast<GLuint>(location));
-            glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, data);
-            enabled.push_back(location);
+            GL_State::vertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, data);
+            enabled |= 1u << location;
         };
         attribute(VertexFormat::DT_POSITION, 3, positions);
         attribute(VertexFormat::DT_TEX0, 2, tex0.data());
@@ -81,10 +82,10 @@ protected:
         // Without colours the engine's primitives leave vertices white, and so does this quad.
         GLint const colour = program->getAttributeLocation(VertexFormat::DT_DIFFUSE);
         if (colour >= 0 && quad.diffuse.empty())
-            glVertexAttrib4f(static_cast<GLuint>(colour), 1, 1, 1, 1);
+            GL_State::vertexAttrib4f(static_cast<GLuint>(colour), 1, 1, 1, 1);
+        GL_State::enableVertexAttribArrays(enabled);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, indices);
-        for (GLint location : enabled)
-            glDisableVertexAttribArray(static_cast<GLuint>(location));
+        GL_State::enableVertexAttribArrays(0);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 };

@@ -117,13 +117,12 @@ protected:
             {
                 Shader::Pass p(s, pass);
                 GL_State::clientActiveTexture(GL_TEXTURE0);
-                GL_State::enableClientState(GL_VERTEX_ARRAY);
-                GL_State::enableClientState(GL_TEXTURE_COORD_ARRAY);
-                glVertexPointer(2, GL_FLOAT, 0, corners);
-                glTexCoordPointer(2, GL_FLOAT, 0, uv);
+                GL_State::bindBuffer(GL_ARRAY_BUFFER, 0);
+                GL_State::arrayPointer(GL_VERTEX_ARRAY, 2, GL_FLOAT, 0, corners);
+                GL_State::arrayPointer(GL_TEXTURE_COORD_ARRAY, 2, GL_FLOAT, 0, uv);
+                GL_State::enableClientArrays(1u | (1u << 4));
                 glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-                GL_State::disableClientState(GL_TEXTURE_COORD_ARRAY);
-                GL_State::disableClientState(GL_VERTEX_ARRAY);
+                GL_State::enableClientArrays(0);
             }
         }
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "drawing the sprite";

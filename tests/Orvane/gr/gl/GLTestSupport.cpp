@@ -262,22 +262,22 @@ Pixels GLTest::drawTexture(gr::Texture* texture, int level)
         GL_State::loadMatrixf(GL_State::IDENTITY);
     }
     GL_State::clientActiveTexture(GL_TEXTURE0);
-    GL_State::enableClientState(GL_VERTEX_ARRAY);
-    GL_State::enableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FLOAT, 0, corners);
-    glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    GL_State::bindBuffer(GL_ARRAY_BUFFER, 0);
+    GL_State::arrayPointer(GL_VERTEX_ARRAY, 2, GL_FLOAT, 0, corners);
+    GL_State::arrayPointer(GL_TEXTURE_COORD_ARRAY, 2, GL_FLOAT, 0, uv);
+    GL_State::enableClientArrays(1u | (1u << 4));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    GL_State::disableClientState(GL_TEXTURE_COORD_ARRAY);
-    GL_State::disableClientState(GL_VERTEX_ARRAY);
+    GL_State::enableClientArrays(0);
     GL_State::disable(GL_TEXTURE_2D);
 #else
     GLuint const program = probeProgram();
     GL_State::useProgram(program);
     glUniform1i(glGetUniformLocation(program, "u_tex"), 0);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    GL_State::bindBuffer(GL_ARRAY_BUFFER, 0);
+    GL_State::vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    GL_State::enableVertexAttribArrays(1);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray(0);
+    GL_State::enableVertexAttribArrays(0);
     GL_State::useProgram(0);
     glDeleteProgram(program);
 #endif

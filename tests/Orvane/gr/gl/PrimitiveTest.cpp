@@ -1,7 +1,8 @@
 // Built twice per backend: as it is, where the extension string names no vertex buffer objects
-// and every primitive draws from client memory, and with ORVANE_TEST_VBO under Mesa's extension
-// override that adds GL_OES_vertex_buffer_object, where primitives not made for dynamic use
-// draw from buffer objects.
+// and every OpenGL ES 1.1 primitive draws from client memory, and with ORVANE_TEST_VBO under
+// Mesa's extension override that adds GL_OES_vertex_buffer_object, where primitives not made for
+// dynamic use draw from buffer objects. OpenGL ES 2.0 has buffer objects whatever the extension
+// string says; its dynamic primitives draw from a streamed buffer.
 #include "Drawing2DSupport.h"
 #include <gr/ContextObject.h>
 #include <gr/gl/GL_Primitive.h>
@@ -14,6 +15,12 @@ using gr::VertexFormat;
 
 #ifndef ORVANE_TEST_VBO
 #define ORVANE_TEST_VBO 0
+#endif
+
+#if ORVANE_GLES == 2
+bool const BUFFER_OBJECTS = true;
+#else
+bool const BUFFER_OBJECTS = ORVANE_TEST_VBO == 1;
 #endif
 
 // Test names are registered per process, so the two builds need names of their own.
@@ -109,9 +116,9 @@ TEST_F(PRIMITIVE_TEST(), BufferObjectsAndClientMemoryDrawTheSamePixels)
     {
         SCOPED_TRACE(indexed ? "indexed" : "not indexed");
         lang::Ptr<Primitive> buffered = quads(0, indexed);
-        EXPECT_EQ(GL_Primitive::s_hasVBOsupport, ORVANE_TEST_VBO == 1);
+        EXPECT_EQ(GL_Primitive::s_hasVBOsupport, BUFFER_OBJECTS);
         GL_Primitive* const glBuffered = static_cast<GL_Primitive*>(buffered.ptr());
-        if (ORVANE_TEST_VBO)
+        if (BUFFER_OBJECTS)
         {
             EXPECT_EQ(glBuffered->usage(), 0);
             EXPECT_TRUE(glIsBuffer(glBuffered->vertexBuffer(VertexFormat::DT_POSITION)));
@@ -150,7 +157,7 @@ TEST_F(PRIMITIVE_TEST(), BufferObjectsAndClientMemoryDrawTheSamePixels)
 
         // GL may hand the names of deleted buffers out again, so the state cache must not
         // keep them as bound.
-        EXPECT_EQ(GL_State::sm_current.m_arrayBuffer != 0, ORVANE_TEST_VBO == 1) << "one of its buffers is bound";
+        EXPECT_EQ(GL_State::sm_current.m_arrayBuffer != 0, BUFFER_OBJECTS) << "one of its buffers is bound";
         buffered = nullptr;
         EXPECT_EQ(GL_State::sm_current.m_arrayBuffer, 0u);
         EXPECT_EQ(getInteger(GL_ARRAY_BUFFER_BINDING), 0);
@@ -189,6 +196,61 @@ TEST_F(PRIMITIVE_TEST(), SortingShadersReorderIndexedTriangles)
     }
     // The sort of an OpenGL ES 1.1 template is shared with its clones.
     shader->setSort(Shader::SORT_NONE);
+}
+
+// A dynamic primitive is drawn from what was written last, over the range set last, even when
+// the range grows after the write; in OpenGL ES 2.0 that is the streamed copy.
+TEST_F(PRIMITIVE_TEST(), DynamicPrimitivesDrawTheirLatestWriteAndRange)
+{
+    lang::Ptr<Shader> shader = plainShader();
+    lang::Ptr<Primitive> p = quads(gr::Context::USAGE_DYNAMIC, false);
+    p->setVertexRangeEnd(6);
+    Pixels const greenOnly = draw(shader, p);
+    EXPECT_EQ(greenOnly.at(60, 30), GREEN);
+    EXPECT_EQ(greenOnly.at(4, 30), (Rgba{0, 0, 0, 255})) << "the red quad is outside the range";
+
+    p->setVertexRangeEnd(12);
+    Pixels const both = draw(shader, p);
+    EXPECT_EQ(both.at(4, 30), RED);
+    EXPECT_EQ(both.at(60, 30), GREEN);
+
+    {
+        gr::ContextObject::Lock lock(p, gr::ContextObject::LOCK_WRITE);
+        std::vector<math::float4> const blue(12, math::float4(0, 0, 255, 255));
+        p->setVertexDiffuseColors(0, blue.data(), 12);
+    }
+    Pixels const rewritten = draw(shader, p);
+    EXPECT_EQ(rewritten.at(4, 30), BLUE);
+    EXPECT_EQ(rewritten.at(60, 30), BLUE);
+    EXPECT_EQ(statistics().drawCalls, 1);
+}
+
+// Arrays stay enabled from one draw to the next; a draw must still not read an array that its
+// own primitive lacks.
+TEST_F(PRIMITIVE_TEST(), ADrawReadsNoArrayOfTheDrawBefore)
+{
+    lang::Ptr<Shader> shader = plainShader();
+    for (int usage : {0, static_cast<int>(gr::Context::USAGE_DYNAMIC)})
+    {
+        SCOPED_TRACE(usage);
+        lang::Ptr<Primitive> coloured = quads(usage, true);
+        EXPECT_EQ(draw(shader, coloured).at(4, 30), RED);
+
+        VertexFormat vf;
+        vf.addPosition(VertexFormat::DF_V3_32);
+        lang::Ptr<Primitive> plain = m_context->createPrimitive(Primitive::PRIM_TRIANGLE_STRIP, vf, 4, 0,
+                                                               static_cast<gr::Context::UsageFlags>(usage));
+        {
+            gr::ContextObject::Lock lock(plain, gr::ContextObject::LOCK_WRITE);
+            math::float4 const corners[4] = {{-1, 1, 0, 1}, {1, 1, 0, 1}, {-1, -1, 0, 1}, {1, -1, 0, 1}};
+            plain->setVertexPositions(0, corners, 4);
+        }
+        // Without colours of its own the quad is white, not the red of the last draw's array.
+        expectPixels(draw(shader, plain), filled(SCREEN, SCREEN, Rgba{255, 255, 255, 255}));
+        coloured = nullptr;
+        SCOPED_TRACE("after the coloured primitive is gone");
+        expectPixels(draw(shader, plain), filled(SCREEN, SCREEN, Rgba{255, 255, 255, 255}));
+    }
 }
 
 TEST_F(PRIMITIVE_TEST(DeathTest), RenderingNeedsAShader)

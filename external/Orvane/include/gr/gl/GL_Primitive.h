@@ -6,6 +6,8 @@
 #include <gr/VertexFormat.h>
 #include <gr/gl/GL_Api.h>
 #include <lang/Ptr.h>
+#include <cstddef>
+#include <vector>
 
 namespace gr
 {
@@ -16,8 +18,13 @@ class GL_Context;
 /**
  * The context's primitive: the system-memory store of DIPrimitive (every attribute aligned to
  * 4 bytes), copied at each write unlock into GL buffer objects, one per data type and one for
- * the indices. Dynamic primitives (usage 4), and every primitive where the extension string
- * names no vertex buffer objects, keep no buffers and are drawn from client memory.
+ * the indices. Dynamic primitives (usage 4) keep no such buffers: in OpenGL ES 2.0 the vertices
+ * to draw are streamed into one buffer when a write is first drawn, in OpenGL ES 1.1 they are
+ * drawn from client memory, as is every primitive where the 1.1 extension string names no
+ * vertex buffer objects.
+ *
+ * Drawing leaves its arrays enabled and pointed (through the state cache), so consecutive
+ * draws of one layout re-point nothing; each draw turns off the arrays it does not use.
  */
 class GL_Primitive : public DIPrimitive
 {
@@ -27,7 +34,10 @@ public:
         INVALID_BUFFER = 0
     };
 
-    /** Whether the last primitive made found vertex buffer objects in the extension string. */
+    /**
+     * Whether the last primitive made found vertex buffer objects: always in OpenGL ES 2.0, where
+     * they are core; in 1.1 when the extension string names them.
+     */
     static bool s_hasVBOsupport;
 
     /** @exception gr::GraphicsException when a buffer cannot be made. */
@@ -76,16 +86,24 @@ private:
     lang::Ptr<Shader> m_shader;
     GLuint m_ibuffer;
     GLuint m_vbuffers[VertexFormat::DT_SIZE];
+    /** A dynamic primitive's streamed vertices: the buffer, each data type's place in it, the vertices it holds. */
+    GLuint m_streamBuffer;
+    std::size_t m_streamOffsets[VertexFormat::DT_SIZE];
+    int m_streamed;
+    std::vector<unsigned char> m_staging;
     PrimType m_type;
     int m_lockType;
     int m_usage;
 
     bool buffered() const { return m_usage != 4; }
+    /** A dynamic primitive drawn from a streamed buffer (OpenGL ES 2.0). */
+    bool streamed() const;
     void sortTriangles();
     void deleteBuffers();
-    /** Enables and points the arrays, adding a bit per data type to enabled as it goes. */
-    void enableArrays(unsigned& enabled);
-    void disableArrays(unsigned enabled);
+    /** Uploads the vertices a draw may read unless the stream holds them since the last write. */
+    void stream();
+    /** Points the arrays of the primitive's data types and enables exactly those. */
+    void pointArrays();
     /** The texture matrices (OpenGL ES 1.1), the draw call and the statistics. */
     void draw(GLenum mode);
 };

@@ -5,6 +5,7 @@
 #include <gr/gl/GL_Api.h>
 #include <gr/gl/GL_Caps.h>
 #include <math/float4x4.h>
+#include <cstdint>
 #include <string>
 
 namespace gr
@@ -28,7 +29,31 @@ public:
     {
         TEXTURE_UNITS = 8,
         /** Model-view, projection, then the texture matrices of the units. */
-        MATRICES = 2 + TEXTURE_UNITS
+        MATRICES = 2 + TEXTURE_UNITS,
+#if ORVANE_GLES == 2
+        /** Generic vertex attribute locations the cache keeps (32 covers every driver's GL_MAX_VERTEX_ATTRIBS). */
+        VERTEX_ATTRIBS = 32,
+#else
+        /** Client arrays: vertex, normal, colour, point size, then the texture coordinates of each unit. */
+        CLIENT_ARRAYS = 4 + TEXTURE_UNITS,
+#endif
+    };
+
+    /** Where a vertex array reads: the array buffer bound when it was pointed (0 for client memory) and the pointer. */
+    struct ArrayPointer
+    {
+        GLuint buffer;
+        GLint size;
+        GLenum type;
+        GLboolean normalized;
+        GLsizei stride;
+        void const* pointer;
+
+        bool operator==(ArrayPointer const& o) const
+        {
+            return buffer == o.buffer && size == o.size && type == o.type && normalized == o.normalized &&
+                   stride == o.stride && pointer == o.pointer;
+        }
     };
 
     static GL_State sm_current;
@@ -70,6 +95,18 @@ public:
 #endif
     GLuint m_arrayBuffer;
     GLuint m_elementArrayBuffer;
+#if ORVANE_GLES == 2
+    /** One bit per generic vertex attribute array that is enabled. */
+    std::uint32_t m_vertexAttribArrays;
+    /** What each attribute array was last pointed at (a null type: not known). */
+    ArrayPointer m_vertexAttribPointers[VERTEX_ATTRIBS];
+    /** The current value of each attribute, read where its array is disabled (a bit in m_vertexAttribValueKnown when set). */
+    float m_vertexAttribValues[VERTEX_ATTRIBS][4];
+    std::uint32_t m_vertexAttribValueKnown;
+#else
+    /** What each client array was last pointed at (a null type: not known), in CLIENT_ARRAYS order. */
+    ArrayPointer m_clientArrayPointers[CLIENT_ARRAYS];
+#endif
     float m_clearColor[4];
     float m_lineWidth;
 
@@ -104,6 +141,13 @@ public:
 #if ORVANE_GLES == 2
     static void useProgram(GLuint program);
     static void blendEquation(GLenum mode);
+    /** Enables exactly the generic vertex attribute arrays of the mask (bit n for location n). */
+    static void enableVertexAttribArrays(std::uint32_t locations);
+    /** glVertexAttribPointer, unless the array already reads there with the bound array buffer. */
+    static void vertexAttribPointer(GLuint location, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                    void const* pointer);
+    /** glVertexAttrib4f, unless the attribute already holds the value. */
+    static void vertexAttrib4f(GLuint location, float x, float y, float z, float w);
     /**
      * Sets a pass's render state from an effect file's key and value; defined with the effect
      * reader.
@@ -116,6 +160,17 @@ public:
     static void disableClientState(GLenum array);
     /** GL_TEXTURE0 plus a unit below 8 (fatal assertion). */
     static void clientActiveTexture(GLenum texture);
+    /**
+     * Enables exactly the client arrays of the mask: bit 0 vertex, 1 normal, 2 colour, 3 point
+     * size, 4 + n the texture coordinates of client unit n.
+     */
+    static void enableClientArrays(std::uint32_t arrays);
+    /**
+     * glVertexPointer, glNormalPointer (size ignored), glColorPointer or glTexCoordPointer (of the
+     * current client unit) for GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY or
+     * GL_TEXTURE_COORD_ARRAY, unless the array already reads there with the bound array buffer.
+     */
+    static void arrayPointer(GLenum array, GLint size, GLenum type, GLsizei stride, void const* pointer);
     /** Gives GL the pending matrix mode when it differs from the last one given. */
     static void setMatrixMode();
     /**
@@ -124,6 +179,12 @@ public:
      */
     static void loadMatrixf(math::float4x4 const& m);
 #endif
+
+    /**
+     * Forgets a buffer about to be deleted: GL unbinds a deleted buffer from every binding, and
+     * a later buffer may be given its name.
+     */
+    static void forgetBuffer(GLuint name);
 
     /** Makes sm_current a default record; no GL call. */
     static void reset();

@@ -9,6 +9,7 @@
 #include <lang/Debug.h>
 #include <lang/Throwable.h>
 #include <cstdint>
+#include <cstring>
 
 namespace gr
 {
@@ -43,13 +44,13 @@ int triangles(Primitive::PrimType type, int count)
     }
 }
 
-GLuint genBuffer()
+GLuint genBuffer(char const* operation)
 {
     GLuint name = 0;
     glGenBuffers(1, &name);
-    checkGL("allocate", "glGenBuffers");
+    checkGL(operation, "glGenBuffers");
     if (name == 0)
-        throwGLError("allocate", "glGenBuffers", GL_OUT_OF_MEMORY);
+        throwGLError(operation, "glGenBuffers", GL_OUT_OF_MEMORY);
     return name;
 }
 
@@ -59,22 +60,12 @@ bool deleteBuffer(GLuint& name)
 {
     if (name == 0)
         return false;
-    if (GL_State::sm_current.m_arrayBuffer == name)
-        GL_State::sm_current.m_arrayBuffer = 0;
-    if (GL_State::sm_current.m_elementArrayBuffer == name)
-        GL_State::sm_current.m_elementArrayBuffer = 0;
+    GL_State::forgetBuffer(name);
     GLuint const deleted = name;
     name = 0;
     glDeleteBuffers(1, &deleted);
     return true;
 }
-
-#if ORVANE_GLES == 1
-bool isTextureLayer(VertexFormat::DataType dt)
-{
-    return dt >= VertexFormat::DT_TEX0 && dt <= VertexFormat::DT_TEX3;
-}
-#endif
 
 void const* offset(std::size_t bytes)
 {
@@ -86,12 +77,20 @@ bool GL_Primitive::s_hasVBOsupport = false;
 
 GL_Primitive::GL_Primitive(GL_Context* context, PrimType type, VertexFormat const& vf, int vertices, int indices,
                            int usage)
-    : m_context(context), m_ibuffer(INVALID_BUFFER), m_type(type), m_lockType(LOCK_NONE), m_usage(usage)
+    : m_context(context), m_ibuffer(INVALID_BUFFER), m_streamBuffer(INVALID_BUFFER), m_streamed(0), m_type(type),
+      m_lockType(LOCK_NONE), m_usage(usage)
 {
     for (GLuint& name : m_vbuffers)
         name = INVALID_BUFFER;
+    for (std::size_t& at : m_streamOffsets)
+        at = 0;
+#if ORVANE_GLES == 2
+    // Buffer objects are core in OpenGL ES 2.0, whose drivers do not list them as an extension.
+    s_hasVBOsupport = true;
+#else
     s_hasVBOsupport = context->isExtensionSupported("GL_ARB_vertex_buffer_object") ||
                       context->isExtensionSupported("GL_OES_vertex_buffer_object");
+#endif
     if (!s_hasVBOsupport)
         m_usage = 4;
     VertexFormat aligned = vf;
@@ -115,15 +114,16 @@ GL_Primitive::~GL_Primitive()
 void GL_Primitive::allocate(VertexFormat const& vf, int vertices, int indices)
 {
     DIPrimitive::allocate(vf, vertices, indices);
+    m_streamed = 0;
     if (!buffered())
         return;
     try
     {
         if (indices > 0)
-            m_ibuffer = genBuffer();
+            m_ibuffer = genBuffer("allocate");
         for (int dt = 0; dt < VertexFormat::DT_SIZE; ++dt)
             if (vf.hasData(static_cast<VertexFormat::DataType>(dt)))
-                m_vbuffers[dt] = genBuffer();
+                m_vbuffers[dt] = genBuffer("allocate");
     }
     catch (...)
     {
@@ -141,7 +141,9 @@ void GL_Primitive::deallocate()
 void GL_Primitive::deleteBuffers()
 {
     // Every buffer goes, and one check after them reports a failure of any.
-    bool deleted = deleteBuffer(m_ibuffer);
+    m_streamed = 0;
+    bool deleted = deleteBuffer(m_streamBuffer);
+    deleted = deleteBuffer(m_ibuffer) || deleted;
     for (GLuint& name : m_vbuffers)
         deleted = deleteBuffer(name) || deleted;
     if (deleted)
@@ -157,8 +159,14 @@ void GL_Primitive::unlock()
 {
     int const type = m_lockType;
     m_lockType = LOCK_NONE;
-    if (!buffered() || !(type & LOCK_WRITE))
+    if (!(type & LOCK_WRITE))
         return;
+    if (!buffered())
+    {
+        // Streamed at the next render, when the range to draw is known.
+        m_streamed = 0;
+        return;
+    }
     int const n = vertices();
     if (!(type & 4) && m_ibuffer != INVALID_BUFFER)
     {
@@ -241,9 +249,60 @@ void GL_Primitive::sortTriangles()
     unlock();
 }
 
-void GL_Primitive::enableArrays(unsigned& enabled)
+bool GL_Primitive::streamed() const
+{
+#if ORVANE_GLES == 2
+    return !buffered();
+#else
+    return false;
+#endif
+}
+
+void GL_Primitive::stream()
+{
+#if ORVANE_GLES == 2
+    // What a draw may read: every vertex an index may name, or those up to the range's end.
+    int const needed = indices() > 0 ? vertices() : vertexRangeEnd();
+    if (needed <= m_streamed)
+        return;
+    VertexFormat const& vf = vertexFormat();
+    unsigned char* data[VertexFormat::DT_SIZE] = {};
+    std::size_t bytes[VertexFormat::DT_SIZE] = {};
+    std::size_t total = 0;
+    for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
+    {
+        VertexFormat::DataType const dt = static_cast<VertexFormat::DataType>(i);
+        if (!vf.hasData(dt))
+            continue;
+        int stride = 0;
+        getVertexDataPtr(dt, &data[i], &stride);
+        m_streamOffsets[i] = total;
+        bytes[i] = static_cast<std::size_t>(stride) * static_cast<std::size_t>(needed);
+        total += bytes[i];
+    }
+    // The arrays of the vertices to draw, one after the other, in one upload.
+    m_staging.resize(total);
+    for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
+        if (bytes[i] > 0)
+            std::memcpy(m_staging.data() + m_streamOffsets[i], data[i], bytes[i]);
+    if (m_streamBuffer == INVALID_BUFFER)
+        m_streamBuffer = genBuffer("render");
+    GL_State::bindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
+    // New storage for each upload, so that GL never waits for a draw still reading the last one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), m_staging.data(), GL_STREAM_DRAW);
+    checkGL("render", "glBufferData");
+    m_streamed = needed;
+#endif
+}
+
+void GL_Primitive::pointArrays()
 {
     VertexFormat const& vf = vertexFormat();
+    if (streamed())
+        stream();
+    else if (!buffered())
+        GL_State::bindBuffer(GL_ARRAY_BUFFER, 0);
+    std::uint32_t wanted = 0;
 #if ORVANE_GLES == 2
     GL_Shader_Platform const* const program = GL_Shader_Platform::sm_currentPlatformShader;
     // Attribute locations come from the program of the pass being drawn.
@@ -252,10 +311,7 @@ void GL_Primitive::enableArrays(unsigned& enabled)
     // pipeline's current colour leaves vertices untinted; GL's own default is black.
     int const colorLocation = program->getAttributeLocation(VertexFormat::DT_DIFFUSE);
     if (colorLocation >= 0 && !vf.hasData(VertexFormat::DT_DIFFUSE))
-    {
-        glVertexAttrib4f(static_cast<GLuint>(colorLocation), 1.f, 1.f, 1.f, 1.f);
-        checkGL("render", "glVertexAttrib4f");
-    }
+        GL_State::vertexAttrib4f(static_cast<GLuint>(colorLocation), 1.f, 1.f, 1.f, 1.f);
 #endif
     for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
     {
@@ -275,7 +331,12 @@ void GL_Primitive::enableArrays(unsigned& enabled)
         int stride = 0;
         getVertexDataPtr(dt, &data, &stride);
         void const* pointer = data;
-        if (buffered())
+        if (streamed())
+        {
+            GL_State::bindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
+            pointer = offset(m_streamOffsets[i]);
+        }
+        else if (buffered())
         {
             GL_State::bindBuffer(GL_ARRAY_BUFFER, m_vbuffers[dt]);
             pointer = offset(0);
@@ -283,59 +344,31 @@ void GL_Primitive::enableArrays(unsigned& enabled)
         GLint const dim = VertexFormat::getDataDim(vf.getDataFormat(dt));
         GLenum const glType = getGLDataType(dt);
 #if ORVANE_GLES == 1
-        if (isTextureLayer(dt))
-            GL_State::clientActiveTexture(GL_TEXTURE0 + (dt - VertexFormat::DT_TEX0));
-        GL_State::enableClientState(array);
-        enabled |= 1u << i;
+        int bit = 0;
         switch (array)
         {
-        case GL_VERTEX_ARRAY:
-            glVertexPointer(dim, glType, stride, pointer);
-            checkGL("render", "glVertexPointer");
-            break;
-        case GL_NORMAL_ARRAY:
-            glNormalPointer(glType, stride, pointer);
-            checkGL("render", "glNormalPointer");
-            break;
-        case GL_COLOR_ARRAY:
-            glColorPointer(dim, glType, stride, pointer);
-            checkGL("render", "glColorPointer");
-            break;
+        case GL_VERTEX_ARRAY: bit = 0; break;
+        case GL_NORMAL_ARRAY: bit = 1; break;
+        case GL_COLOR_ARRAY: bit = 2; break;
         default:
-            glTexCoordPointer(dim, glType, stride, pointer);
-            checkGL("render", "glTexCoordPointer");
+            bit = 4 + (dt - VertexFormat::DT_TEX0);
+            GL_State::clientActiveTexture(GL_TEXTURE0 + (dt - VertexFormat::DT_TEX0));
             break;
         }
+        GL_State::arrayPointer(array, dim, glType, stride, pointer);
+        wanted |= 1u << bit;
 #else
-        glEnableVertexAttribArray(static_cast<GLuint>(location));
-        checkGL("render", "glEnableVertexAttribArray");
-        enabled |= 1u << i;
         GLboolean const normalized = glType == GL_BYTE || glType == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE;
-        glVertexAttribPointer(static_cast<GLuint>(location), dim, glType, normalized, stride, pointer);
-        checkGL("render", "glVertexAttribPointer");
+        GL_State::vertexAttribPointer(static_cast<GLuint>(location), dim, glType, normalized, stride, pointer);
+        wanted |= 1u << location;
 #endif
     }
-}
-
-void GL_Primitive::disableArrays(unsigned enabled)
-{
-#if ORVANE_GLES == 2
-    GL_Shader_Platform const* const program = GL_Shader_Platform::sm_currentPlatformShader;
-#endif
-    for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
-    {
-        if (!(enabled & (1u << i)))
-            continue;
-        VertexFormat::DataType const dt = static_cast<VertexFormat::DataType>(i);
+    // Arrays another primitive left enabled are turned off here, before anything reads them.
 #if ORVANE_GLES == 1
-        if (isTextureLayer(dt))
-            GL_State::clientActiveTexture(GL_TEXTURE0 + (dt - VertexFormat::DT_TEX0));
-        GL_State::disableClientState(dataTypeToClientState(dt));
+    GL_State::enableClientArrays(wanted);
 #else
-        glDisableVertexAttribArray(static_cast<GLuint>(program->getAttributeLocation(dt)));
-        checkGL("render", "glDisableVertexAttribArray");
+    GL_State::enableVertexAttribArrays(wanted);
 #endif
-    }
 }
 
 void GL_Primitive::render()
@@ -343,29 +376,10 @@ void GL_Primitive::render()
     ORV_ASSERT(shader());
     GLenum const mode = glMode(m_type);
     sortTriangles();
-
-    // Client arrays are read as offsets while a buffer is bound.
-    if (!buffered())
-        GL_State::bindBuffer(GL_ARRAY_BUFFER, 0);
-    unsigned enabled = 0;
-    try
-    {
-        enableArrays(enabled);
-        draw(mode);
-    }
-    catch (...)
-    {
-        // Arrays left enabled would be read by later draws, from memory that may be gone.
-        try
-        {
-            disableArrays(enabled);
-        }
-        catch (...)
-        {
-        }
-        throw;
-    }
-    disableArrays(enabled);
+    // The arrays stay enabled and pointed after the draw: the next draw of the same layout
+    // then makes no array call at all.
+    pointArrays();
+    draw(mode);
 }
 
 void GL_Primitive::draw(GLenum mode)

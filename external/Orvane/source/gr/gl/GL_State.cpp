@@ -10,6 +10,8 @@ namespace ORVANE_GL_NAMESPACE
 namespace
 {
 Rect const FAR_RECT(-10000, -10000, 10000, 10000);
+// No array is pointed with a type of 0, so this never equals what a caller asks for.
+GL_State::ArrayPointer const UNKNOWN_POINTER = {0, 0, 0, GL_FALSE, 0, nullptr};
 
 void setCap(GLenum cap, bool enabled)
 {
@@ -110,6 +112,16 @@ GL_State::GL_State()
 #if ORVANE_GLES == 1
     for (bool& flag : m_texCoordArray)
         flag = false;
+    for (ArrayPointer& p : m_clientArrayPointers)
+        p = UNKNOWN_POINTER;
+#else
+    m_vertexAttribArrays = 0;
+    for (ArrayPointer& p : m_vertexAttribPointers)
+        p = UNKNOWN_POINTER;
+    for (float (&value)[4] : m_vertexAttribValues)
+        for (float& v : value)
+            v = 0.f;
+    m_vertexAttribValueKnown = 0;
 #endif
     for (float& c : m_clearColor)
         c = 0.f;
@@ -309,6 +321,56 @@ void GL_State::blendEquation(GLenum mode)
     checkGL("blendEquation", "glBlendEquation");
     sm_current.m_blendEquation = mode;
 }
+
+void GL_State::enableVertexAttribArrays(std::uint32_t locations)
+{
+    std::uint32_t& enabled = sm_current.m_vertexAttribArrays;
+    for (std::uint32_t changed = enabled ^ locations; changed != 0; changed &= changed - 1)
+    {
+        GLuint const location = static_cast<GLuint>(__builtin_ctz(changed));
+        std::uint32_t const bit = 1u << location;
+        if (locations & bit)
+        {
+            glEnableVertexAttribArray(location);
+            checkGL("enableVertexAttribArrays", "glEnableVertexAttribArray");
+        }
+        else
+        {
+            glDisableVertexAttribArray(location);
+            checkGL("enableVertexAttribArrays", "glDisableVertexAttribArray");
+        }
+        enabled ^= bit;
+    }
+}
+
+void GL_State::vertexAttribPointer(GLuint location, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                                   void const* pointer)
+{
+    ORV_ASSERT(location < VERTEX_ATTRIBS);
+    ArrayPointer const wanted = {sm_current.m_arrayBuffer, size, type, normalized, stride, pointer};
+    ArrayPointer& cached = sm_current.m_vertexAttribPointers[location];
+    if (cached == wanted)
+        return;
+    glVertexAttribPointer(location, size, type, normalized, stride, pointer);
+    checkGL("vertexAttribPointer", "glVertexAttribPointer");
+    cached = wanted;
+}
+
+void GL_State::vertexAttrib4f(GLuint location, float x, float y, float z, float w)
+{
+    ORV_ASSERT(location < VERTEX_ATTRIBS);
+    float* const value = sm_current.m_vertexAttribValues[location];
+    std::uint32_t const bit = 1u << location;
+    if ((sm_current.m_vertexAttribValueKnown & bit) && value[0] == x && value[1] == y && value[2] == z && value[3] == w)
+        return;
+    glVertexAttrib4f(location, x, y, z, w);
+    checkGL("vertexAttrib4f", "glVertexAttrib4f");
+    value[0] = x;
+    value[1] = y;
+    value[2] = z;
+    value[3] = w;
+    sm_current.m_vertexAttribValueKnown |= bit;
+}
 #endif
 
 #if ORVANE_GLES == 1
@@ -330,6 +392,58 @@ void GL_State::clientActiveTexture(GLenum texture)
     glClientActiveTexture(texture);
     checkGL("clientActiveTexture", "glClientActiveTexture");
     sm_current.m_clientActiveTexture = texture;
+}
+
+void GL_State::enableClientArrays(std::uint32_t arrays)
+{
+    static GLenum const fixed[] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_POINT_SIZE_ARRAY_OES};
+    for (int i = 0; i < 4; ++i)
+        setClientState(fixed[i], (arrays >> i) & 1u);
+    for (GLenum unit = 0; unit < TEXTURE_UNITS; ++unit)
+    {
+        bool const wanted = (arrays >> (4 + unit)) & 1u;
+        if (sm_current.m_texCoordArray[unit] == wanted)
+            continue;
+        clientActiveTexture(GL_TEXTURE0 + unit);
+        setClientState(GL_TEXTURE_COORD_ARRAY, wanted);
+    }
+}
+
+void GL_State::arrayPointer(GLenum array, GLint size, GLenum type, GLsizei stride, void const* pointer)
+{
+    int slot = 0;
+    switch (array)
+    {
+    case GL_VERTEX_ARRAY: slot = 0; break;
+    case GL_NORMAL_ARRAY: slot = 1; break;
+    case GL_COLOR_ARRAY: slot = 2; break;
+    case GL_TEXTURE_COORD_ARRAY: slot = 4 + static_cast<int>(sm_current.m_clientActiveTexture - GL_TEXTURE0); break;
+    default: ORV_ASSERT(!"Unknown client array"); return;
+    }
+    ArrayPointer const wanted = {sm_current.m_arrayBuffer, size, type, GL_FALSE, stride, pointer};
+    ArrayPointer& cached = sm_current.m_clientArrayPointers[slot];
+    if (cached == wanted)
+        return;
+    switch (array)
+    {
+    case GL_VERTEX_ARRAY:
+        glVertexPointer(size, type, stride, pointer);
+        checkGL("arrayPointer", "glVertexPointer");
+        break;
+    case GL_NORMAL_ARRAY:
+        glNormalPointer(type, stride, pointer);
+        checkGL("arrayPointer", "glNormalPointer");
+        break;
+    case GL_COLOR_ARRAY:
+        glColorPointer(size, type, stride, pointer);
+        checkGL("arrayPointer", "glColorPointer");
+        break;
+    default:
+        glTexCoordPointer(size, type, stride, pointer);
+        checkGL("arrayPointer", "glTexCoordPointer");
+        break;
+    }
+    cached = wanted;
 }
 
 void GL_State::setMatrixMode()
@@ -356,6 +470,24 @@ void GL_State::loadMatrixf(math::float4x4 const& m)
     cached = m;
 }
 #endif
+
+void GL_State::forgetBuffer(GLuint name)
+{
+    if (name == 0)
+        return;
+    GL_State& c = sm_current;
+    if (c.m_arrayBuffer == name)
+        c.m_arrayBuffer = 0;
+    if (c.m_elementArrayBuffer == name)
+        c.m_elementArrayBuffer = 0;
+#if ORVANE_GLES == 2
+    for (ArrayPointer& p : c.m_vertexAttribPointers)
+#else
+    for (ArrayPointer& p : c.m_clientArrayPointers)
+#endif
+        if (p.buffer == name)
+            p = UNKNOWN_POINTER;
+}
 
 void GL_State::reset()
 {
