@@ -2,6 +2,8 @@
 #include <gr/gl/GL_State.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 using gr::ORVANE_GL_NAMESPACE::GL_State;
 
@@ -10,17 +12,26 @@ namespace
 int const FLOATS_PER_VERTEX = 5; // x, y, z, u, v
 
 #if ORVANE_GLES == 2
-// What the engine's alpha sprite effect computes, for sprites without vertex colours.
-char const* const VERTEX_SHADER = "attribute vec4 position;\n"
-                                  "attribute vec2 texcoord;\n"
-                                  "uniform mat4 projection;\n"
-                                  "varying vec2 v_tex0;\n"
-                                  "void main() { v_tex0 = texcoord; gl_Position = projection * position; }\n";
-char const* const PIXEL_SHADER = "precision mediump float;\n"
-                                 "uniform sampler2D basemap;\n"
-                                 "uniform float alpha;\n"
-                                 "varying vec2 v_tex0;\n"
-                                 "void main() { gl_FragColor = texture2D(basemap, v_tex0) * alpha; }\n";
+// The GLSL of the engine's alpha sprite effect, so that both frames shade alike.
+std::string readShader(std::string const& name)
+{
+    std::ifstream in(std::string(ORVANE_DATA_DIR) + "/shaders/gles2/" + name);
+    std::string text;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::string const include = "#include \"";
+        if (line.compare(0, include.size(), include) == 0)
+            text += readShader(line.substr(include.size(), line.size() - include.size() - 1));
+        else
+            text += line + "\n";
+    }
+    if (text.empty())
+    {
+        std::fprintf(stderr, "cannot read %s\n", name.c_str());
+        std::abort();
+    }
+    return text;
+}
 
 GLuint compile(GLenum kind, char const* source)
 {
@@ -43,22 +54,23 @@ RawSprites::RawSprites(int width, int height, int cell, int sheet)
     : m_width(width), m_height(height), m_cell(cell), m_sheet(sheet)
 {
 #if ORVANE_GLES == 2
-    GLuint const vs = compile(GL_VERTEX_SHADER, VERTEX_SHADER);
-    GLuint const ps = compile(GL_FRAGMENT_SHADER, PIXEL_SHADER);
+    GLuint const vs = compile(GL_VERTEX_SHADER, readShader("2d-sprite.vsh").c_str());
+    GLuint const ps = compile(GL_FRAGMENT_SHADER, readShader("2d-sprite-alpha.psh").c_str());
     m_program = glCreateProgram();
     glAttachShader(m_program, vs);
     glAttachShader(m_program, ps);
     glLinkProgram(m_program);
     glDeleteShader(vs);
     glDeleteShader(ps);
-    m_position = glGetAttribLocation(m_program, "position");
-    m_texcoord = glGetAttribLocation(m_program, "texcoord");
+    m_position = glGetAttribLocation(m_program, "DT_POSITION");
+    m_texcoord = glGetAttribLocation(m_program, "DT_TEX0");
+    m_colour = glGetAttribLocation(m_program, "DT_DIFFUSE");
     glGenBuffers(1, &m_buffer);
     static float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     glUseProgram(m_program);
-    glUniformMatrix4fv(glGetUniformLocation(m_program, "projection"), 1, GL_FALSE, identity);
-    glUniform1i(glGetUniformLocation(m_program, "basemap"), 0);
-    glUniform1f(glGetUniformLocation(m_program, "alpha"), 1.f);
+    glUniformMatrix4fv(glGetUniformLocation(m_program, "PROJTM"), 1, GL_FALSE, identity);
+    glUniform1i(glGetUniformLocation(m_program, "BASEMAP"), 0);
+    glUniform1f(glGetUniformLocation(m_program, "ALPHA_FACTOR"), 1.f);
     glUseProgram(GL_State::sm_current.m_program);
 #endif
 }
@@ -124,6 +136,8 @@ void RawSprites::begin()
     glActiveTexture(GL_TEXTURE0);
 #if ORVANE_GLES == 2
     glUseProgram(m_program);
+    // Sprites without colours: white, as the engine's.
+    glVertexAttrib4f(static_cast<GLuint>(m_colour), 1.f, 1.f, 1.f, 1.f);
     glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
     glEnableVertexAttribArray(static_cast<GLuint>(m_position));
     glEnableVertexAttribArray(static_cast<GLuint>(m_texcoord));

@@ -43,6 +43,7 @@ private:
     GLuint m_buffer = 0;
     GLint m_position = -1;
     GLint m_texcoord = -1;
+    GLint m_colour = -1;
 #endif
 
     void begin();

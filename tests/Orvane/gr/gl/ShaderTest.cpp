@@ -240,6 +240,44 @@ TEST_F(Gles2Shader, UnchangedUniformsAreNotUploadedAgain)
     EXPECT_EQ(uniformMatrix("M")[0], 2.f);
 }
 
+// A parameter's uniform has a location of its own in each program; every pass of a shader uploads
+// to its own program's location, also after the other pass has resolved the name.
+TEST_F(Gles2Shader, EachPassUploadsToItsOwnProgramsLocation)
+{
+    writeText("two.vsh", "attribute vec4 DT_POSITION;\n"
+                         "uniform float AAA;\n"
+                         "uniform float ALPHA_FACTOR;\n"
+                         "void main() { gl_Position = DT_POSITION * AAA * ALPHA_FACTOR; }\n");
+    writeText("one.vsh", "attribute vec4 DT_POSITION;\n"
+                         "uniform float ALPHA_FACTOR;\n"
+                         "void main() { gl_Position = DT_POSITION * ALPHA_FACTOR; }\n");
+    writeText("w.psh", "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0); }\n");
+    writeText("passes.fx", "technique Default {\n"
+                           "pass P0 {\nVertexShader = two.vsh;\nPixelShader = w.psh;\n}\n"
+                           "pass P1 {\nVertexShader = one.vsh;\nPixelShader = w.psh;\n}\n}\n");
+    lang::Ptr<GL_Shader> shader = load("passes.fx");
+    GLuint const programs[2] = {shader->currentTechnique()->getPass(0)->getProgram()->getProgramObject(),
+                                shader->currentTechnique()->getPass(1)->getProgram()->getProgramObject()};
+    ASSERT_NE(glGetUniformLocation(programs[0], "ALPHA_FACTOR"), glGetUniformLocation(programs[1], "ALPHA_FACTOR"));
+    for (float alpha : {0.5f, 0.25f})
+    {
+        shader->setFloat("ALPHA_FACTOR", alpha);
+        shader->setFloat("AAA", 2.f);
+        {
+            gr::Shader::Begin begin(shader);
+            ASSERT_EQ(begin.passes(), 2);
+            for (int pass = 0; pass < 2; ++pass)
+                gr::Shader::Pass scope(shader, pass);
+        }
+        for (GLuint program : programs)
+        {
+            GLfloat value = -1;
+            glGetUniformfv(program, glGetUniformLocation(program, "ALPHA_FACTOR"), &value);
+            EXPECT_EQ(value, alpha) << "program " << program;
+        }
+    }
+}
+
 // The engine's matrices are rows: a single matrix is transposed for GL, an array is not.
 TEST_F(Gles2Shader, SingleMatricesAreTransposedArraysAreNot)
 {

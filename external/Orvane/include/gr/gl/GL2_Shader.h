@@ -8,7 +8,6 @@
 #include <math/float4x4.h>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace gr
@@ -17,6 +16,7 @@ namespace gles2
 {
 class GL_Context;
 class GL_Pass;
+class GL_Shader_Platform;
 class GL_Technique;
 
 /**
@@ -111,8 +111,30 @@ public:
     GL_Technique* currentTechnique() const;
 
 private:
+    /**
+     * A parameter, with its uniform's location in the program it was last uploaded to: a pass
+     * resolves the name once per program, not at every upload. The programs belong to this
+     * shader's passes (or a clone's, which shares them) and live as long as it.
+     */
     template <class T>
-    using Params = std::vector<std::pair<std::string, T>>;
+    struct Param
+    {
+        std::string name;
+        T value;
+        GL_Shader_Platform const* program;
+        int location;
+    };
+    template <class T>
+    using Params = std::vector<Param<T>>;
+
+    template <class T>
+    static void setParam(Params<T>& params, char const* name, T const& value);
+    template <class T>
+    static T getParam(Params<T> const& params, char const* name, T const& missing);
+    template <class T>
+    static int locationIn(Param<T>& param, GL_Shader_Platform const* program);
+    /** Drops the resolved locations, when the set of programs changes. */
+    void forgetLocations();
 
     GL_Context* m_context;
     std::vector<lang::Ptr<GL_Technique>> m_techniques;

@@ -10,7 +10,7 @@ namespace ORVANE_GL_NAMESPACE
 {
 /**
  * The remembered enable state of each capability the state cache knows (GL_TEXTURE_2D + unit
- * for each texture unit), each in a slot of its own that a switch finds, so that a lookup costs
+ * for each texture unit), each in a slot of its own found by a table or a switch, so that a lookup costs
  * no search and a copy of the cache no allocation. Used like a map that holds exactly the
  * known capabilities.
  */

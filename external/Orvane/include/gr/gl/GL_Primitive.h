@@ -86,9 +86,22 @@ private:
     lang::Ptr<Shader> m_shader;
     GLuint m_ibuffer;
     GLuint m_vbuffers[VertexFormat::DT_SIZE];
-    /** A dynamic primitive's streamed vertices: the buffer, each data type's place in it, the vertices it holds. */
+    /** A present data type as a draw points it, worked out once per allocation. */
+    struct Array
+    {
+        VertexFormat::DataType dt;
+        GLint dim;
+        GLenum type;
+        GLboolean normalized;
+        GLsizei stride;
+        unsigned char const* data;
+        /** Its place in the streamed buffer. */
+        std::size_t streamOffset;
+    };
+    Array m_arrays[VertexFormat::DT_SIZE];
+    int m_arrayCount;
+    /** A dynamic primitive's streamed vertices: the buffer and the number of vertices it holds. */
     GLuint m_streamBuffer;
-    std::size_t m_streamOffsets[VertexFormat::DT_SIZE];
     int m_streamed;
     std::vector<unsigned char> m_staging;
     PrimType m_type;

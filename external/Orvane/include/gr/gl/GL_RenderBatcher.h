@@ -4,11 +4,13 @@
 #include <gr/Image.h>
 #include <gr/RenderState2D.h>
 #include <gr/Shader.h>
+#include <gr/VertexFormat.h>
 #include <gr/gl/GL_Api.h>
 #include <lang/Ptr.h>
 #include <math/float2.h>
 #include <math/float3.h>
 #include <math/float4.h>
+#include <math/float4x4.h>
 #include <vector>
 
 namespace gr
@@ -81,6 +83,12 @@ private:
     bool m_textured;
     bool m_coloured;
     bool m_idle;
+    /** The vertex format of a batch with texture coordinates (bit 0) and colours (bit 1). */
+    VertexFormat m_formats[4];
+    /** The projection and world transform of the last batch, and their product. */
+    math::float4x4 m_projection;
+    math::float4x4 m_world;
+    math::float4x4 m_projectionWorld;
 
     bool empty() const { return !m_image && !m_shader; }
     void draw();

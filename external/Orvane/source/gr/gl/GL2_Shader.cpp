@@ -1,6 +1,7 @@
 #include <gr/GraphicsException.h>
 #include <gr/gl/GL2_EffectParser.h>
 #include <gr/gl/GL2_Pass.h>
+#include <gr/gl/GL2_Shader_Platform.h>
 #include <gr/gl/GL2_Shader.h>
 #include <gr/gl/GL_Context.h>
 #include <gr/gl/GL_Texture.h>
@@ -9,6 +10,7 @@
 #include <lang/throwError.h>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace gr
 {
@@ -25,31 +27,43 @@ bool equalsIgnoreCase(std::string const& a, char const* b)
     return i == a.size() && !b[i];
 }
 
+char const* const SORT_NAMES[] = {"none", "backtofront", "fronttoback", "insideout", "outsidein"};
+} // namespace
+
 template <class T>
-void setParam(std::vector<std::pair<std::string, T>>& params, char const* name, T const& value)
+void GL_Shader::setParam(Params<T>& params, char const* name, T const& value)
 {
     ORV_ASSERT(name);
-    for (std::pair<std::string, T>& param : params)
-        if (param.first == name)
+    // strcmp stops at the first differing character; the names differ early.
+    for (Param<T>& param : params)
+        if (std::strcmp(param.name.c_str(), name) == 0)
         {
-            param.second = value;
+            param.value = value;
             return;
         }
-    params.push_back(std::make_pair(std::string(name), value));
+    params.push_back(Param<T>{std::string(name), value, nullptr, -1});
 }
 
 template <class T>
-T getParam(std::vector<std::pair<std::string, T>> const& params, char const* name, T const& missing)
+T GL_Shader::getParam(Params<T> const& params, char const* name, T const& missing)
 {
     ORV_ASSERT(name);
-    for (std::pair<std::string, T> const& param : params)
-        if (param.first == name)
-            return param.second;
+    for (Param<T> const& param : params)
+        if (std::strcmp(param.name.c_str(), name) == 0)
+            return param.value;
     return missing;
 }
 
-char const* const SORT_NAMES[] = {"none", "backtofront", "fronttoback", "insideout", "outsidein"};
-} // namespace
+template <class T>
+int GL_Shader::locationIn(Param<T>& param, GL_Shader_Platform const* program)
+{
+    if (param.program != program)
+    {
+        param.location = program->getUniformLocation(param.name.c_str());
+        param.program = program;
+    }
+    return param.location;
+}
 
 GL_Shader::GL_Shader(GL_Context* context, std::string const& name, std::string const& path, int flags)
     : m_context(context), m_name(name), m_path(path), m_flags(flags), m_sort(SORT_NONE), m_priority(0),
@@ -82,12 +96,28 @@ void GL_Shader::reset()
     m_enabled = false;
     m_techniques.clear();
     m_currentTechnique = 0;
+    forgetLocations();
 }
 
 void GL_Shader::addTechnique(GL_Technique* technique)
 {
     ORV_ASSERT(std::find(m_techniques.begin(), m_techniques.end(), technique) == m_techniques.end());
     m_techniques.push_back(technique);
+    forgetLocations();
+}
+
+void GL_Shader::forgetLocations()
+{
+    // A program made after the old ones are gone may have the address of one of them.
+    auto forget = [](auto& params) {
+        for (auto& param : params)
+            param.program = nullptr;
+    };
+    forget(m_floats);
+    forget(m_vectors);
+    forget(m_matrices);
+    forget(m_matrixArrays);
+    forget(m_textures);
 }
 
 void GL_Shader::addProperty(std::string const& key, std::string const& value)
@@ -239,23 +269,23 @@ void GL_Shader::beginPass(int pass)
     current->begin();
 
     GL_Shader_Platform* const program = current->getProgram();
-    for (std::pair<std::string, float> const& param : m_floats)
-        program->setFloat(param.first.c_str(), param.second);
-    for (std::pair<std::string, math::float4> const& param : m_vectors)
-        program->setVector(param.first.c_str(), param.second);
-    for (std::pair<std::string, math::float4x4> const& param : m_matrices)
-        program->setMatrix(param.first.c_str(), param.second);
+    for (Param<float>& param : m_floats)
+        program->setFloat(locationIn(param, program), param.value);
+    for (Param<math::float4>& param : m_vectors)
+        program->setVector(locationIn(param, program), param.value);
+    for (Param<math::float4x4>& param : m_matrices)
+        program->setMatrix(locationIn(param, program), param.value);
     for (std::size_t unit = 0; unit < m_textures.size(); ++unit)
     {
-        int const location = program->getUniformLocation(m_textures[unit].first.c_str());
+        int const location = locationIn(m_textures[unit], program);
         if (location == -1)
             continue;
         // A null texture unbinds the unit rather than leaving an earlier texture on it.
-        GL_Texture* const texture = dynamic_cast<GL_Texture*>(m_textures[unit].second.ptr());
+        GL_Texture* const texture = dynamic_cast<GL_Texture*>(m_textures[unit].value.ptr());
         program->setTexture(location, texture, static_cast<int>(unit));
     }
-    for (std::pair<std::string, std::vector<math::float4x4>> const& param : m_matrixArrays)
-        program->setMatrixArray(param.first.c_str(), param.second.data(), static_cast<int>(param.second.size()));
+    for (Param<std::vector<math::float4x4>>& param : m_matrixArrays)
+        program->setMatrixArray(locationIn(param, program), param.value.data(), static_cast<int>(param.value.size()));
 }
 
 void GL_Shader::endPass()

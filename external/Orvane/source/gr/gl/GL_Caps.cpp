@@ -8,34 +8,10 @@ namespace ORVANE_GL_NAMESPACE
 namespace
 {
 // GL_TEXTURE_2D stands for unit 0; the seven values after it are the keys of units 1 to 7.
-GLenum const TEXTURE_UNIT_KEYS = GL_TEXTURE_2D;
-int const TEXTURE_UNIT_COUNT = 8;
-} // namespace
+constexpr GLenum TEXTURE_UNIT_KEYS = GL_TEXTURE_2D;
+constexpr GLenum TEXTURE_UNIT_COUNT = 8;
 
-GL_Caps::GL_Caps()
-{
-    for (bool& enabled : m_enabled)
-        enabled = false;
-#if ORVANE_GLES == 1
-    m_enabled[slot(GL_MULTISAMPLE)] = true;
-#endif
-}
-
-bool& GL_Caps::operator[](GLenum cap)
-{
-    int const i = slot(cap);
-    ORV_ASSERT(i >= 0);
-    return m_enabled[i];
-}
-
-bool GL_Caps::operator[](GLenum cap) const
-{
-    int const i = slot(cap);
-    ORV_ASSERT(i >= 0);
-    return m_enabled[i];
-}
-
-int GL_Caps::slot(GLenum cap)
+constexpr int switchSlot(GLenum cap)
 {
     if (cap >= TEXTURE_UNIT_KEYS && cap < TEXTURE_UNIT_KEYS + TEXTURE_UNIT_COUNT)
         return static_cast<int>(cap - TEXTURE_UNIT_KEYS);
@@ -79,6 +55,55 @@ int GL_Caps::slot(GLenum cap)
 #endif
     default: return -1;
     }
+}
+
+// GL_POINT_SMOOTH (0x0B10) to GL_SCISSOR_TEST (0x0C11).
+constexpr GLenum LOW_FIRST = 0x0B00;
+constexpr GLenum LOW_COUNT = 0x120;
+
+struct LowSlots
+{
+    signed char slot[LOW_COUNT];
+
+    constexpr LowSlots() : slot()
+    {
+        for (GLenum i = 0; i < LOW_COUNT; ++i)
+            slot[i] = static_cast<signed char>(switchSlot(LOW_FIRST + i));
+    }
+};
+
+constexpr LowSlots LOW_SLOTS;
+} // namespace
+
+GL_Caps::GL_Caps()
+{
+    for (bool& enabled : m_enabled)
+        enabled = false;
+#if ORVANE_GLES == 1
+    m_enabled[slot(GL_MULTISAMPLE)] = true;
+#endif
+}
+
+bool& GL_Caps::operator[](GLenum cap)
+{
+    int const i = slot(cap);
+    ORV_ASSERT(i >= 0);
+    return m_enabled[i];
+}
+
+bool GL_Caps::operator[](GLenum cap) const
+{
+    int const i = slot(cap);
+    ORV_ASSERT(i >= 0);
+    return m_enabled[i];
+}
+
+int GL_Caps::slot(GLenum cap)
+{
+    // Most capabilities lie in one small range, looked up in a table; the rest by the switch.
+    if (cap - LOW_FIRST < LOW_COUNT)
+        return LOW_SLOTS.slot[cap - LOW_FIRST];
+    return switchSlot(cap);
 }
 } // namespace ORVANE_GL_NAMESPACE
 } // namespace gr

@@ -77,13 +77,11 @@ bool GL_Primitive::s_hasVBOsupport = false;
 
 GL_Primitive::GL_Primitive(GL_Context* context, PrimType type, VertexFormat const& vf, int vertices, int indices,
                            int usage)
-    : m_context(context), m_ibuffer(INVALID_BUFFER), m_streamBuffer(INVALID_BUFFER), m_streamed(0), m_type(type),
-      m_lockType(LOCK_NONE), m_usage(usage)
+    : m_context(context), m_ibuffer(INVALID_BUFFER), m_arrays(), m_arrayCount(0), m_streamBuffer(INVALID_BUFFER),
+      m_streamed(0), m_type(type), m_lockType(LOCK_NONE), m_usage(usage)
 {
     for (GLuint& name : m_vbuffers)
         name = INVALID_BUFFER;
-    for (std::size_t& at : m_streamOffsets)
-        at = 0;
 #if ORVANE_GLES == 2
     // Buffer objects are core in OpenGL ES 2.0, whose drivers do not list them as an extension.
     s_hasVBOsupport = true;
@@ -115,6 +113,20 @@ void GL_Primitive::allocate(VertexFormat const& vf, int vertices, int indices)
 {
     DIPrimitive::allocate(vf, vertices, indices);
     m_streamed = 0;
+    m_arrayCount = 0;
+    for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
+    {
+        VertexFormat::DataType const dt = static_cast<VertexFormat::DataType>(i);
+        if (!vf.hasData(dt))
+            continue;
+        Array& a = m_arrays[m_arrayCount++];
+        unsigned char* data = nullptr;
+        int stride = 0;
+        getVertexDataPtr(dt, &data, &stride);
+        GLenum const type = getGLDataType(dt);
+        a = Array{dt, VertexFormat::getDataDim(vf.getDataFormat(dt)), type,
+                  type == GL_BYTE || type == GL_UNSIGNED_BYTE ? GLboolean(GL_TRUE) : GLboolean(GL_FALSE), stride, data, 0};
+    }
     if (!buffered())
         return;
     try
@@ -265,26 +277,17 @@ void GL_Primitive::stream()
     int const needed = indices() > 0 ? vertices() : vertexRangeEnd();
     if (needed <= m_streamed)
         return;
-    VertexFormat const& vf = vertexFormat();
-    unsigned char* data[VertexFormat::DT_SIZE] = {};
-    std::size_t bytes[VertexFormat::DT_SIZE] = {};
     std::size_t total = 0;
-    for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
+    for (int i = 0; i < m_arrayCount; ++i)
     {
-        VertexFormat::DataType const dt = static_cast<VertexFormat::DataType>(i);
-        if (!vf.hasData(dt))
-            continue;
-        int stride = 0;
-        getVertexDataPtr(dt, &data[i], &stride);
-        m_streamOffsets[i] = total;
-        bytes[i] = static_cast<std::size_t>(stride) * static_cast<std::size_t>(needed);
-        total += bytes[i];
+        m_arrays[i].streamOffset = total;
+        total += static_cast<std::size_t>(m_arrays[i].stride) * static_cast<std::size_t>(needed);
     }
     // The arrays of the vertices to draw, one after the other, in one upload.
     m_staging.resize(total);
-    for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
-        if (bytes[i] > 0)
-            std::memcpy(m_staging.data() + m_streamOffsets[i], data[i], bytes[i]);
+    for (int i = 0; i < m_arrayCount; ++i)
+        std::memcpy(m_staging.data() + m_arrays[i].streamOffset, m_arrays[i].data,
+                    static_cast<std::size_t>(m_arrays[i].stride) * static_cast<std::size_t>(needed));
     if (m_streamBuffer == INVALID_BUFFER)
         m_streamBuffer = genBuffer("render");
     GL_State::bindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
@@ -297,7 +300,6 @@ void GL_Primitive::stream()
 
 void GL_Primitive::pointArrays()
 {
-    VertexFormat const& vf = vertexFormat();
     if (streamed())
         stream();
     else if (!buffered())
@@ -310,39 +312,32 @@ void GL_Primitive::pointArrays()
     // A program that reads a colour the primitive lacks sees white, as the fixed-function
     // pipeline's current colour leaves vertices untinted; GL's own default is black.
     int const colorLocation = program->getAttributeLocation(VertexFormat::DT_DIFFUSE);
-    if (colorLocation >= 0 && !vf.hasData(VertexFormat::DT_DIFFUSE))
+    if (colorLocation >= 0 && !vertexFormat().hasData(VertexFormat::DT_DIFFUSE))
         GL_State::vertexAttrib4f(static_cast<GLuint>(colorLocation), 1.f, 1.f, 1.f, 1.f);
 #endif
-    for (int i = 0; i < VertexFormat::DT_SIZE; ++i)
+    for (int i = 0; i < m_arrayCount; ++i)
     {
-        VertexFormat::DataType const dt = static_cast<VertexFormat::DataType>(i);
-        if (!vf.hasData(dt))
-            continue;
+        Array const& a = m_arrays[i];
 #if ORVANE_GLES == 1
-        GLenum const array = dataTypeToClientState(dt);
+        GLenum const array = dataTypeToClientState(a.dt);
         if (array == 0)
             continue;
 #else
-        int const location = program->getAttributeLocation(dt);
+        int const location = program->getAttributeLocation(a.dt);
         if (location < 0)
             continue;
 #endif
-        unsigned char* data = nullptr;
-        int stride = 0;
-        getVertexDataPtr(dt, &data, &stride);
-        void const* pointer = data;
+        void const* pointer = a.data;
         if (streamed())
         {
             GL_State::bindBuffer(GL_ARRAY_BUFFER, m_streamBuffer);
-            pointer = offset(m_streamOffsets[i]);
+            pointer = offset(a.streamOffset);
         }
         else if (buffered())
         {
-            GL_State::bindBuffer(GL_ARRAY_BUFFER, m_vbuffers[dt]);
+            GL_State::bindBuffer(GL_ARRAY_BUFFER, m_vbuffers[a.dt]);
             pointer = offset(0);
         }
-        GLint const dim = VertexFormat::getDataDim(vf.getDataFormat(dt));
-        GLenum const glType = getGLDataType(dt);
 #if ORVANE_GLES == 1
         int bit = 0;
         switch (array)
@@ -351,15 +346,14 @@ void GL_Primitive::pointArrays()
         case GL_NORMAL_ARRAY: bit = 1; break;
         case GL_COLOR_ARRAY: bit = 2; break;
         default:
-            bit = 4 + (dt - VertexFormat::DT_TEX0);
-            GL_State::clientActiveTexture(GL_TEXTURE0 + (dt - VertexFormat::DT_TEX0));
+            bit = 4 + (a.dt - VertexFormat::DT_TEX0);
+            GL_State::clientActiveTexture(GL_TEXTURE0 + (a.dt - VertexFormat::DT_TEX0));
             break;
         }
-        GL_State::arrayPointer(array, dim, glType, stride, pointer);
+        GL_State::arrayPointer(array, a.dim, a.type, a.stride, pointer);
         wanted |= 1u << bit;
 #else
-        GLboolean const normalized = glType == GL_BYTE || glType == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE;
-        GL_State::vertexAttribPointer(static_cast<GLuint>(location), dim, glType, normalized, stride, pointer);
+        GL_State::vertexAttribPointer(static_cast<GLuint>(location), a.dim, a.type, a.normalized, a.stride, pointer);
         wanted |= 1u << location;
 #endif
     }

@@ -82,8 +82,17 @@ private:
 
 GL_RenderBatcher::GL_RenderBatcher(GL_Context* context)
     : m_type(TYPE_IMAGE_QUAD), m_context(context), m_lineWidth(1), m_count(0), m_textured(false), m_coloured(false),
-      m_idle(true)
+      m_idle(true), m_projection(1.f), m_world(1.f), m_projectionWorld(1.f)
 {
+    for (int i = 0; i < 4; ++i)
+    {
+        VertexFormat& vf = m_formats[i];
+        vf.addPosition(VertexFormat::DF_V3_32);
+        if (i & 1)
+            vf.addTextureCoordinate(VertexFormat::DF_V2_32);
+        if (i & 2)
+            vf.addDiffuse(VertexFormat::DF_V4_8);
+    }
 }
 
 GL_RenderBatcher::~GL_RenderBatcher() {}
@@ -150,12 +159,7 @@ void GL_RenderBatcher::draw()
     bool const textured = m_textured;
     bool const coloured = m_coloured;
 
-    VertexFormat vf;
-    vf.addPosition(VertexFormat::DF_V3_32);
-    if (textured)
-        vf.addTextureCoordinate(VertexFormat::DF_V2_32);
-    if (coloured)
-        vf.addDiffuse(VertexFormat::DF_V4_8);
+    VertexFormat const& vf = m_formats[(textured ? 1 : 0) | (coloured ? 2 : 0)];
     Primitive* const primitive = m_context->getDynamicPrimitive(
         m_type == TYPE_LINE ? Primitive::PRIM_LINES : Primitive::PRIM_TRIANGLES, vf, count, 0);
     {
@@ -195,7 +199,15 @@ void GL_RenderBatcher::draw()
 #if ORVANE_GLES == 1
     shader->setMatrix(Shader::PARAM_VIEWTM, GL_State::IDENTITY);
 #else
-    shader->setMatrix(Shader::PARAM_PROJTM, m_context->projectionTransform() * m_state.worldTransform);
+    // Consecutive batches mostly share both matrices.
+    math::float4x4 const& projection = m_context->projectionTransform();
+    if (!(projection == m_projection && m_state.worldTransform == m_world))
+    {
+        m_projection = projection;
+        m_world = m_state.worldTransform;
+        m_projectionWorld = projection * m_state.worldTransform;
+    }
+    shader->setMatrix(Shader::PARAM_PROJTM, m_projectionWorld);
 #endif
     for (int pass = 0; pass < begin.passes(); ++pass)
     {
