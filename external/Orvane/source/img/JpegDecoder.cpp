@@ -8,7 +8,9 @@ namespace img
 {
 namespace
 {
-int const INPUT_BUFFER_SIZE = 4096;
+// libjpeg-turbo decodes with its fast Huffman path only while a few kilobytes are buffered, so
+// a buffer of just that size would take the slow path for most of every fill.
+int const INPUT_BUFFER_SIZE = 64 * 1024;
 // Every scan of a progressive file passes over the whole image, so a few bytes of empty scans
 // cost seconds each at the size cap; encoders write a dozen or so.
 int const MAX_SCANS = 100;
