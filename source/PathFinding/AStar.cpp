@@ -1,16 +1,7 @@
+#include "CellHeap.h"
 #include <PathFinding/AStar.h>
 #include <PathFinding/Euclidean.h>
 #include <lang/Assert.h>
-#include <queue>
-
-namespace
-{
-/** Puts the entry with the smaller f on top of the queue. */
-struct LaterFirst
-{
-    bool operator()(AStar::QueueCell const& a, AStar::QueueCell const& b) const { return a.f > b.f; }
-};
-} // namespace
 
 AStar::AStar(Map* map) : m_map(map)
 {
@@ -24,7 +15,7 @@ bool AStar::findPath(Cell* start, Cell* goal, Heuristic const& heuristic)
     std::uint16_t const search = m_map->beginSearch();
     int const width = m_map->width();
     int const height = m_map->height();
-    std::priority_queue<QueueCell, std::vector<QueueCell>, LaterFirst> queue;
+    CellHeap queue;
 
     start->search = search;
     start->g = 0;
@@ -82,6 +73,10 @@ bool AStar::findPath(Cell* start, Cell* goal, Heuristic const& heuristic)
                 next->parent = cell;
                 next->flags = Cell::OPEN;
                 queue.push({next, next->f});
+                if (next->y > 0)
+                    __builtin_prefetch(next - width);
+                if (next->y < height - 1)
+                    __builtin_prefetch(next + width);
             }
             else if ((next->flags & Cell::OPEN) && g < next->g)
             {
