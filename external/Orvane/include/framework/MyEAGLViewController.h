@@ -15,7 +15,7 @@ namespace framework
  * pixels: points times the content scale, truncated), lets the first finger act as the mouse
  * with LBUTTON, and decides the interface orientations. Main thread only.
  */
-class MyEAGLViewController : public host::ViewController
+class MyEAGLViewController final : public host::ViewController
 {
 public:
     /** Reads the system version from the installed host::Platform. */
