@@ -7,10 +7,10 @@
 #include <lang/Ptr.h>
 #include <mockup/AnimationResource.h>
 #include <cJSON.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,20 @@ namespace
 /** Every address in a log as "ADDR", since heap addresses differ from run to run. */
 std::string withoutAddresses(std::string const& log)
 {
-    return std::regex_replace(log, std::regex("[0-9a-f]{8,}"), "ADDR");
+    auto const hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    std::string out;
+    for (std::size_t i = 0; i < log.size();)
+    {
+        std::size_t end = i;
+        while (end < log.size() && hex(log[end]))
+            ++end;
+        if (end - i >= 8)
+            out += "ADDR";
+        else
+            out.append(log, i, std::max<std::size_t>(end - i, 1));
+        i = std::max(end, i + 1);
+    }
+    return out;
 }
 
 std::vector<std::string> errorLines(std::string const& log)
