@@ -158,6 +158,11 @@ TEST_F(WebKitFixture, ABundlePageAndTheScriptTalkBothWays)
     EXPECT_EQ(global("loads"), "1");
     ASSERT_TRUE(runUntil([&] { return child().attributes.map_state == IsUnmapped; })) << "hidden by the page";
 
+    // The script's own hide and delete need no wait: any X client sees them once they return.
+    luatest::run(*m_lua, "view:show()");
+    ASSERT_TRUE(runUntil([&] { return child().attributes.map_state == IsViewable; })) << "shown again";
+    luatest::run(*m_lua, "view:hide()");
+    EXPECT_EQ(child().attributes.map_state, IsUnmapped) << "hidden at once";
     luatest::run(*m_lua, "view:delete()");
     EXPECT_EQ(child().count, 0) << "gone at once";
 }

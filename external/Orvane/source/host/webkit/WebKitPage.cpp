@@ -127,8 +127,7 @@ WebKitPage::~WebKitPage()
 {
     g_signal_handlers_disconnect_by_data(m_view, this);
     gtk_widget_destroy(m_toplevel);
-    // Off the screen now, not when GTK next handles its events.
-    gdk_display_flush(gdk_display_get_default());
+    settleDisplay();
     m_engine->pageDestroyed();
 }
 
@@ -242,13 +241,26 @@ void WebKitPage::applyFrame()
 
 void WebKitPage::applyAlpha()
 {
-    if (alpha() <= 0)
-        gtk_widget_hide(m_toplevel);
-    else
+    bool const visible = alpha() > 0;
+    if (visible)
         gtk_widget_set_opacity(m_toplevel, alpha());
-    if (alpha() > 0 && !gtk_widget_get_visible(m_toplevel))
+    if (visible == static_cast<bool>(gtk_widget_get_visible(m_toplevel)))
+    {
+        gdk_display_flush(gdk_display_get_default());
+        return;
+    }
+    if (visible)
         gtk_widget_show(m_toplevel);
-    gdk_display_flush(gdk_display_get_default());
+    else
+        gtk_widget_hide(m_toplevel);
+    settleDisplay();
+}
+
+void WebKitPage::settleDisplay()
+{
+    // Flushing only sends the requests: the server may still answer other connections, the game
+    // window's among them, from the state before. After the round trip every client sees the change.
+    gdk_display_sync(gdk_display_get_default());
 }
 
 void WebKitPage::applyBackground()

@@ -49,6 +49,8 @@ private:
     void applyAlpha() override;
     void applyBackground() override;
     void placeInWindow();
+    /** Returns once the X server has carried out every request sent so far. */
+    void settleDisplay();
 };
 } // namespace host
 
