@@ -191,7 +191,6 @@ private:
     float m_worldScale;
     float m_yScale;
     float m_angle1;
-    float m_angle2;
     float m_tileSize;
     int m_cullingMargin;
     long m_nextId;
@@ -199,7 +198,7 @@ private:
     unsigned int m_height;
     mutable bool m_cameraTransformValid;
 
-    // The axes' directions, e1 = (cos a1, sin a1) and e2 = (cos a2, sin a2).
+    // The axes' directions, e1 = (cos a1, sin a1) and e2 = (cos a2, sin a2); a2 is kept as e2 only.
     math::float2 m_axis1;
     math::float2 m_axis2;
     // Reused each frame so that a steady frame allocates nothing.

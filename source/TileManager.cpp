@@ -22,7 +22,7 @@ TileManager::TileManager(unsigned int width, unsigned int height, float tileSize
     : game::Component(SYSTEM_NONE), m_cameraCenter(x0, y0), m_gridOrigin(x0, y0), m_panMinimum(FLT_MIN, FLT_MIN),
       m_panMaximum(FLT_MAX, FLT_MAX), m_scaleMinimum(FLT_MIN), m_scaleMaximum(FLT_MAX), m_gridOffset(offset),
       m_root(new game::Entity("")), m_context(context), m_resources(resources), m_worldScale(1.f), m_yScale(yScale),
-      m_angle1(a1), m_angle2(a2), m_tileSize(tileSize), m_cullingMargin(4), m_nextId(1), m_width(width),
+      m_angle1(a1), m_tileSize(tileSize), m_cullingMargin(4), m_nextId(1), m_width(width),
       m_height(height), m_cameraTransformValid(false), m_axis1(std::cos(a1), std::sin(a1)),
       m_axis2(std::cos(a2), std::sin(a2))
 {
