@@ -11,6 +11,7 @@
 // raw-GL frame alike), so this program fixes the thresholds unless the environment sets them;
 // the context lines of the output say how it was run.
 #include "Allocations.h"
+#include "HeadlessGL.h"
 #include "Paired.h"
 #include "RawSprites.h"
 #include <gr/Image.h>
@@ -41,29 +42,7 @@ int const IMAGES = 4;
 int const SHEET = 64; // four by four cells of 16 by 16
 int const CELL = 16;
 
-// Set before main, so that every allocation of the run sees the same thresholds.
-struct RunConditions
-{
-    RunConditions()
-    {
-        std::string malloc = "glibc's defaults from the environment";
-        if (!std::getenv("MALLOC_MMAP_THRESHOLD_") && !std::getenv("MALLOC_TRIM_THRESHOLD_"))
-        {
-            mallopt(M_MMAP_THRESHOLD, 32 << 20);
-            mallopt(M_TRIM_THRESHOLD, 256 << 20);
-            malloc = "mmap threshold fixed at 32 MiB, trim threshold at 256 MiB";
-        }
-        benchmark::AddCustomContext("malloc", malloc);
-        char const* threads = std::getenv("LP_NUM_THREADS");
-        benchmark::AddCustomContext("llvmpipe threads", threads ? threads : "Mesa's default (LP_NUM_THREADS unset)");
-    }
-} const s_runConditions;
-
-#if ORVANE_GLES == 1
-host::GLContext::Api const API = host::GLContext::API_GLES1;
-#else
-host::GLContext::Api const API = host::GLContext::API_GLES2;
-#endif
+benchgl::RunConditions const s_runConditions;
 
 // One GL context and render context for the whole program.
 class Scene
@@ -75,25 +54,15 @@ public:
         return scene;
     }
 
-    lang::Ptr<GL_Context> context;
+    benchgl::HeadlessGL gl{WIDTH, HEIGHT};
+    lang::Ptr<GL_Context> context = gl.context;
     std::vector<lang::Ptr<gr::Image>> images;
     std::vector<GLuint> textures;
     std::unique_ptr<RawSprites> raw;
 
 private:
-    lang::Ptr<host::GLContext> m_gl;
-
     Scene()
     {
-        // Mesa's shader cache would write below the home folder.
-        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        m_gl = host::GLContext::create(API, host::GLContext::COLOUR_RGBA8, true);
-        if (!m_gl || !m_gl->resize(WIDTH, HEIGHT))
-            std::abort();
-        GL_State::reset();
-        context = static_cast<GL_Context*>(GL_createContext(WIDTH, HEIGHT, gr::Context::ORIENTATION_PORTRAIT, nullptr));
-        io::detail::setBundlePath(ORVANE_DATA_DIR);
-        context->setShaderPath(std::string("shaders/") + context->platformString());
         std::mt19937 random(1);
         gr::SurfaceFormat const format(gr::SurfaceFormat::SURFACE_A8B8G8R8);
         for (int i = 0; i < IMAGES; ++i)
@@ -175,14 +144,6 @@ void SpritesInterleavingFourImages(benchmark::State& state)
     drawSprites(state, false);
 }
 
-// The frame's pixels, rows bottom first.
-std::vector<std::uint8_t> readFrame()
-{
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(WIDTH) * HEIGHT * 4);
-    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 // The engine's frame against the same frame in raw GL, alternately; the reference must give
 // the engine's pixels (within rounding) and make as many draw calls.
 void pairWithRawGL(benchmark::State& state, bool grouped)
@@ -197,27 +158,10 @@ void pairWithRawGL(benchmark::State& state, bool grouped)
         endFrame(context);
     };
     auto reference = [&] { scene.raw->frame(list, scene.textures); };
-    for (int i = 0; i < 3; ++i)
-        engine();
-    long const drawCallsBefore = context.statistics().drawCalls;
-    engine();
-    long const engineDraws = context.statistics().drawCalls - drawCallsBefore;
-    std::vector<std::uint8_t> const enginePixels = readFrame();
-    reference();
-    std::vector<std::uint8_t> const referencePixels = readFrame();
-    for (std::size_t i = 0; i < enginePixels.size(); ++i)
-    {
-        if (std::abs(enginePixels[i] - referencePixels[i]) > 2)
-        {
-            state.SkipWithError("the raw-GL frame differs from the engine's");
-            return;
-        }
-    }
-    if (engineDraws != scene.raw->drawCalls())
-    {
-        state.SkipWithError("the raw-GL frame makes another number of draw calls");
+    long engineDraws = 0;
+    if (!benchgl::framesAgree(state, context, WIDTH, HEIGHT, engine, reference,
+                              [&] { return scene.raw->drawCalls(); }, &engineDraws))
         return;
-    }
     runPaired(state, SPRITES, engine, reference);
     state.counters["drawCalls"] = static_cast<double>(engineDraws);
 }

@@ -108,21 +108,29 @@ void RawSprites::frame(std::vector<Sprite> const& sprites, std::vector<GLuint> c
                 *v++ = corners[corner][i];
     }
 
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    begin();
-    m_drawCalls = 0;
+    m_runs.clear();
     std::size_t first = 0;
     for (std::size_t i = 1; i <= sprites.size(); ++i)
     {
         if (i == sprites.size() || sprites[i].image != sprites[first].image)
         {
-            draw(textures[static_cast<std::size_t>(sprites[first].image)], static_cast<int>(first) * 6,
-                 static_cast<int>(i - first) * 6);
+            m_runs.push_back({textures[static_cast<std::size_t>(sprites[first].image)], static_cast<int>(first) * 6,
+                              static_cast<int>(i - first) * 6});
             first = i;
         }
     }
+    frame(m_vertices, m_runs);
+}
+
+void RawSprites::frame(std::vector<float> const& vertices, std::vector<Run> const& runs)
+{
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    begin();
+    m_drawCalls = 0;
+    for (Run const& run : runs)
+        draw(vertices.data(), run);
     end();
     glFinish();
 }
@@ -150,10 +158,11 @@ void RawSprites::begin()
 #endif
 }
 
-void RawSprites::draw(GLuint texture, int first, int count)
+void RawSprites::draw(float const* vertices, Run const& run)
 {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    float const* data = m_vertices.data() + static_cast<std::size_t>(first) * FLOATS_PER_VERTEX;
+    int const count = run.count;
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    float const* data = vertices + static_cast<std::size_t>(run.first) * FLOATS_PER_VERTEX;
     GLsizei const stride = FLOATS_PER_VERTEX * sizeof(float);
 #if ORVANE_GLES == 2
     // A streamed buffer: new storage for each draw, so GL never waits for the last one.

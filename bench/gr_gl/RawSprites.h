@@ -26,8 +26,21 @@ public:
     RawSprites(RawSprites const&) = delete;
     RawSprites& operator=(RawSprites const&) = delete;
 
+    /** Vertices drawn with one texture: from the first, count of them. */
+    struct Run
+    {
+        GLuint texture;
+        int first;
+        int count;
+    };
+
     /** Clears, draws the sprites with the images' textures, and waits for GL to finish. */
     void frame(std::vector<Sprite> const& sprites, std::vector<GLuint> const& textures);
+    /**
+     * Clears, draws the runs of vertices (x, y, z in device coordinates, then u, v; three a
+     * triangle) with the sprites' shading, and waits for GL to finish.
+     */
+    void frame(std::vector<float> const& vertices, std::vector<Run> const& runs);
     /** Draw calls of the last frame. */
     int drawCalls() const { return m_drawCalls; }
 
@@ -38,6 +51,7 @@ private:
     int m_sheet;
     int m_drawCalls = 0;
     std::vector<float> m_vertices;
+    std::vector<Run> m_runs;
 #if ORVANE_GLES == 2
     GLuint m_program = 0;
     GLuint m_buffer = 0;
@@ -47,7 +61,7 @@ private:
 #endif
 
     void begin();
-    void draw(GLuint texture, int first, int count);
+    void draw(float const* vertices, Run const& run);
     void end();
 };
 

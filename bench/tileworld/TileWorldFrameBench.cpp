@@ -4,11 +4,10 @@
 // the render queues and the queue walk. Reports tiles scanned and kept, primitives queued, and
 // allocations per frame after warm-up, which must be 0.
 #include "Allocations.h"
+#include "FilledMap.h"
 #include <PrimitiveRenderer.h>
 #include <RenderQueuePrimitive.h>
 #include <TileManager.h>
-#include <TileObject.h>
-#include <TileObjectPrimitive.h>
 #include <game/SpriteSheet.h>
 #include <gr/FakeContext.h>
 #include <lang/Ptr.h>
@@ -45,26 +44,7 @@ struct World
     World()
     {
         game::Sprite* const sprite = sheet->createSprite("tile", 0, 0, 64, 32, 32, 16);
-        for (unsigned int j = 0; j < SIDE; ++j)
-        {
-            for (unsigned int i = 0; i < SIDE; ++i)
-            {
-                long const id = tm->createTileObject();
-                TileObject* const object = tm->getTileObject(id);
-                lang::Ptr<TileObjectPrimitive> const part = new TileObjectPrimitive;
-                part->getRenderObject()->setSprite(sprite);
-                object->addTileObjectPrimitive(part, "tile", -1);
-                object->setRenderer(&renderer);
-                float x = (i + 0.5f) * TILE;
-                float y = (j + 0.5f) * TILE;
-                tm->transformFromWorldAxisToScreenAxis(x, y);
-                math::float3x4 m(1.f);
-                m.m[0][3] = x;
-                m.m[1][3] = y;
-                tm->getEntity(id)->setTransform(game::Transform(m, game::Transform::FLAG_2D));
-                tm->getTile(i, j)->insertObject(id, Tile::SLOT_ANCHOR | Tile::SLOT_FOOTPRINT, -1);
-            }
-        }
+        fillMap(*tm, &renderer, [&](unsigned int, unsigned int) { return sprite; });
         tm->setCameraCenter(SIDE * TILE / 2, SIDE * TILE / 2);
     }
 
