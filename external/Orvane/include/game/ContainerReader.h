@@ -71,6 +71,12 @@ public:
      * and versions are skipped by their size.
      */
     void readChunks(std::uint32_t tag, int firstVersion, int lastVersion, std::function<void(int)> const& read);
+    /**
+     * Reads a file of bodies of one tag at version 1, as sheets and fonts come: with the magic,
+     * the length and then every chunk of the tag; without it, one headerless body from offset 0.
+     * read() reads one body, after its version.
+     */
+    void readBodies(std::uint32_t tag, std::function<void()> const& read);
 
     io::DataInputStream& data() { return m_data; }
     std::string const& name() const { return m_name; }

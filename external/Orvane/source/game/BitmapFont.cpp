@@ -23,13 +23,7 @@ BitmapFont::BitmapFont(gr::Context* context, std::string const& path)
 {
     io::BundleInputStream file(path);
     ContainerReader reader(file, path);
-    if (!reader.readMagic())
-    {
-        readBody(context, path, reader);
-        return;
-    }
-    reader.readLength();
-    reader.readChunks(ContainerReader::FONT, 1, 1, [&](int) { readBody(context, path, reader); });
+    reader.readBodies(ContainerReader::FONT, [&] { readBody(context, path, reader); });
 }
 
 BitmapFont::~BitmapFont()

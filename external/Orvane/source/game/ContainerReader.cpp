@@ -94,6 +94,17 @@ void ContainerReader::readChunks(std::uint32_t tag, int firstVersion, int lastVe
     }
 }
 
+void ContainerReader::readBodies(std::uint32_t tag, std::function<void()> const& read)
+{
+    if (!readMagic())
+    {
+        read();
+        return;
+    }
+    readLength();
+    readChunks(tag, 1, 1, [&](int) { read(); });
+}
+
 void ContainerReader::malformed() const
 {
     lang::throwError(io::IOException(lang::Format("Malformed ZEVA file: {0}", m_name)));

@@ -17,13 +17,7 @@ SpriteSheet::SpriteSheet(gr::Context* context, std::string const& path)
 {
     io::BundleInputStream file(path);
     ContainerReader reader(file, path);
-    if (!reader.readMagic())
-    {
-        readBody(context, path, reader);
-        return;
-    }
-    reader.readLength();
-    reader.readChunks(ContainerReader::SPRT, 1, 1, [&](int) { readBody(context, path, reader); });
+    reader.readBodies(ContainerReader::SPRT, [&] { readBody(context, path, reader); });
 }
 
 SpriteSheet::SpriteSheet(gr::Image* image) : m_image(image)
