@@ -227,6 +227,33 @@ TEST(Entity, MovingAnEntityUpdatesTheWorldTransformsOfItsSubtree)
     EXPECT_EQ(origin(t.a1), math::float2(0, 7));
 }
 
+TEST(Entity, LongStaleChainsComeUpToDateFromTheTopDown)
+{
+    // Each link moves one to the right; the chain is far longer than one pass of the update
+    // brings up to date, and its world transforms were read before the root moved.
+    for (int length : {2, 31, 32, 33, 64, 65, 200})
+    {
+        SCOPED_TRACE(length);
+        Ptr<Entity> const root = new Entity("root");
+        std::vector<Entity*> chain = {root};
+        for (int i = 1; i < length; ++i)
+        {
+            Entity* const link = new Entity("link");
+            link->setTransform(translation(1, 0));
+            chain.back()->addChild(link);
+            chain.push_back(link);
+        }
+        EXPECT_EQ(origin(chain.back()), math::float2(static_cast<float>(length - 1), 0));
+        root->setTransform(translation(1000, 5));
+        Entity* const middle = chain[chain.size() / 2];
+        EXPECT_EQ(origin(middle), math::float2(static_cast<float>(1000 + chain.size() / 2), 5));
+        EXPECT_EQ(origin(chain.back()), math::float2(static_cast<float>(1000 + length - 1), 5));
+        root->setTransform(translation(-7, 0));
+        EXPECT_EQ(origin(chain.back()), math::float2(static_cast<float>(length - 8), 0));
+        EXPECT_EQ(origin(middle), math::float2(static_cast<float>(-7 + static_cast<int>(chain.size() / 2)), 0));
+    }
+}
+
 TEST(Entity, AWorldTransformIs3DOnlyWhenTheLocalOneIs)
 {
     Ptr<Entity> parent = new Entity("p");

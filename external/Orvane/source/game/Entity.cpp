@@ -1,5 +1,6 @@
 #include <game/Entity.h>
 #include <lang/Assert.h>
+#include <cstddef>
 
 namespace game
 {
@@ -133,20 +134,25 @@ void Entity::setTransform(Transform const& transform)
 
 Transform const& Entity::getWorldTransform() const
 {
-    if (!m_stale)
-        return m_worldTransform;
     // Stale entities form an unbroken run up from here: marking covers whole subtrees and an
-    // entity is only brought up to date after its ancestors. Update the run from its top down.
-    Entity const* top = this;
-    std::vector<Entity const*> run;
-    while (top->m_parent && top->m_parent->m_stale)
+    // entity is only brought up to date after its ancestors. Each pass climbs to the run's top,
+    // remembering the last links below it, and updates those from the top down: no allocation
+    // on this per-frame path, and no recursion however deep the tree.
+    std::size_t const KEPT = 32;
+    Entity const* below[KEPT];
+    while (m_stale)
     {
-        run.push_back(top);
-        top = top->m_parent;
+        std::size_t climbed = 0;
+        Entity const* top = this;
+        while (top->m_parent && top->m_parent->m_stale)
+        {
+            below[climbed++ % KEPT] = top;
+            top = top->m_parent;
+        }
+        top->updateWorldTransform();
+        for (std::size_t i = 0; i < climbed && i < KEPT; ++i)
+            below[(climbed - 1 - i) % KEPT]->updateWorldTransform();
     }
-    top->updateWorldTransform();
-    for (std::size_t i = run.size(); i-- > 0;)
-        run[i]->updateWorldTransform();
     return m_worldTransform;
 }
 
