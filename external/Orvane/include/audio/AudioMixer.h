@@ -77,6 +77,8 @@ private:
     std::vector<AudioClipInstance> m_queue;
     /** Ended instances the mix has dropped, holding their clips until the main thread releases them. */
     std::vector<AudioClipInstance> m_retired;
+    /** The retired instances the main thread is releasing; it trades places with m_retired. */
+    std::vector<AudioClipInstance> m_releasing;
     int m_nextId;
     std::atomic<bool> m_started;
 

@@ -82,6 +82,7 @@ AudioMixer::~AudioMixer()
     m_playing.clear();
     m_queue.clear();
     m_retired.clear();
+    m_releasing.clear();
 }
 
 void AudioMixer::start()
@@ -103,12 +104,13 @@ void AudioMixer::checkTrack(int track) const
 
 void AudioMixer::releaseRetired()
 {
-    std::vector<AudioClipInstance> retired;
     {
         lang::Mutex::Lock lock(m_mutex);
-        retired.swap(m_retired);
+        // The lists trade places and both keep their room, so retiring never allocates in the mix.
+        m_releasing.swap(m_retired);
     }
     // The clips' last references may drop here, on the main thread, outside the lock.
+    m_releasing.clear();
 }
 
 int AudioMixer::playClip(AudioClip* clip, float volume, bool loop, int track)
