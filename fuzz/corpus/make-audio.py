@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Writes the seed files of the wav and mp3 targets into corpus/wav and corpus/mp3. WAV seeds
 # cover each sample layout and chunk order the reader meets; MP3 seeds are the test fixture
-# (tests/Orvane/audio/data, made by its make-mp3.sh), behind an ID3v2 tag, and cut short.
+# (tests/Orvane/audio/data, made by its make-mp3.sh), behind an ID3v2 tag, cut short, and a
+# mono file running on into the stereo one.
 import math
 import os
 import struct
@@ -50,9 +51,12 @@ for name, data in wav.items():
 
 with open(os.path.join(root, "tests", "Orvane", "audio", "data", "tone-stereo-22050.mp3"), "rb") as f:
     mp3 = f.read()
+with open(os.path.join(root, "tests", "Orvane", "audio", "data", "tone-mono-22050.mp3"), "rb") as f:
+    mono = f.read()
 # An ID3v2.3 tag of 20 bytes: its size is four 7-bit groups.
 id3 = b"ID3\x03\x00\x00\x00\x00\x00\x14" + b"TIT2" + struct.pack(">I", 2) + b"\0\0" + b"\0x" + b"\0" * 8
-seeds = {"tone-stereo-22050.mp3": mp3, "id3-tagged.mp3": id3 + mp3, "cut.mp3": mp3[: len(mp3) // 3]}
+seeds = {"tone-stereo-22050.mp3": mp3, "id3-tagged.mp3": id3 + mp3, "cut.mp3": mp3[: len(mp3) // 3],
+         "format-change.mp3": mono + mp3}
 os.makedirs(os.path.join(here, "mp3"), exist_ok=True)
 for name, data in seeds.items():
     with open(os.path.join(here, "mp3", name), "wb") as f:

@@ -156,6 +156,41 @@ TEST(AudioReaderMp3, TwoCursorsOnOneStreamedClip)
     EXPECT_LE(largestDifference(b, all), 2);
 }
 
+TEST(AudioReaderMp3, AFormatChangeInsideTheFileEndsTheClipThere)
+{
+    // make-mp3.sh: a mono file without a tag, so the decoder reads on into the stereo one after it.
+    Bytes const mono = fixture("tone-mono-22050.mp3");
+    Bytes joined = mono;
+    Bytes const stereo = fixture(FIXTURE);
+    joined.insert(joined.end(), stereo.begin(), stereo.end());
+    lang::Ptr<audio::AudioReader> const reader = mp3Reader(joined);
+    EXPECT_EQ(reader->channels(), 1);
+    EXPECT_EQ(reader->sampleRate(), 22050);
+    EXPECT_EQ(reader->bitsPerSample(), 16);
+
+    Bytes const alone = readAll(*mp3Reader(mono));
+    ASSERT_GT(alone.size(), 4096u);
+    EXPECT_EQ(readAll(*reader), alone);
+    Bytes buffer(4096);
+    EXPECT_EQ(reader->readData(buffer.data(), static_cast<int>(alone.size()), 4096), 0);
+    EXPECT_EQ(reader->readData(buffer.data(), static_cast<int>(alone.size()) + 4096, 4096), 0);
+    ASSERT_EQ(reader->readData(buffer.data(), 0, 4096), 4096);
+    EXPECT_EQ(buffer, Bytes(alone.begin(), alone.begin() + 4096));
+
+    // Looping, it wraps at the change as at an end.
+    lang::Ptr<audio::AudioClip> const clip = new audio::AudioClip(nullptr, streamOf(joined), io::FILEFORMAT_MP3);
+    audio::AudioClipInstance looping(clip, 1.0f, 0, 0, true);
+    Bytes played;
+    while (played.size() < 3 * alone.size())
+    {
+        ASSERT_EQ(looping.fetchData(buffer.data(), 4096), 4096);
+        played.insert(played.end(), buffer.begin(), buffer.end());
+    }
+    Bytes twice = alone;
+    twice.insert(twice.end(), alone.begin(), alone.end());
+    EXPECT_EQ(Bytes(played.begin(), played.begin() + static_cast<long>(twice.size())), twice);
+}
+
 TEST(AudioReaderMp3, BrokenFilesFailOrEnd)
 {
     Bytes const good = fixture(FIXTURE);
