@@ -249,6 +249,47 @@ TEST_F(AudioOutputTest, InstancesGoOnWhereTheyWereAfterARestart)
     EXPECT_EQ(stream, Bytes(all.begin(), all.begin() + static_cast<long>(stream.size())));
 }
 
+// Records the buffers, and makes one OpenAL error on the refill thread in its first refill.
+class ErrorInTheFirstRefill : public audio::AudioOutputImpl::BufferObserver
+{
+public:
+    BufferRecorder recorder;
+
+    void bufferFilled(void const* data, int bytes) override
+    {
+        if (std::this_thread::get_id() != m_main && !m_failed)
+        {
+            m_failed = true;
+            alSourcei(INVALID_SOURCE, AL_LOOPING, AL_FALSE);
+        }
+        recorder.bufferFilled(data, bytes);
+    }
+
+private:
+    static ALuint const INVALID_SOURCE = 0x7fffffff;
+    std::thread::id const m_main = std::this_thread::get_id();
+    bool m_failed = false;
+};
+
+TEST_F(AudioOutputTest, TheRefillThreadReportsItsOwnOpenALErrors)
+{
+    ErrorInTheFirstRefill observer;
+    LoopbackOutput loopback(MONO16);
+    audio::AudioOutputImpl& output = loopback.impl();
+    output.setBufferObserver(&observer);
+    ::testing::internal::CaptureStdout();
+    output.startOutput();
+    int const framesPerBuffer = output.bufferSize() / 2;
+    // Two batches of two: the second begins only after the first one's errors were read.
+    loopback.render(2 * framesPerBuffer);
+    ASSERT_TRUE(observer.recorder.waitForBuffers(audio::AudioOutputImpl::BUFFER_COUNT + 2));
+    loopback.render(2 * framesPerBuffer);
+    ASSERT_TRUE(observer.recorder.waitForBuffers(audio::AudioOutputImpl::BUFFER_COUNT + 3));
+    // Left to the main thread, the error would fail the checked calls of the stop.
+    output.stopOutput();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "AudioOutput: OpenAL error 0xa001 while refilling\n");
+}
+
 TEST_F(AudioOutputTest, RefillsInBatchesAndRestartsASourceThatRanDry)
 {
     BufferRecorder recorder;
