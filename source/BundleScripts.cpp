@@ -59,9 +59,9 @@ std::vector<char> BundleScripts::decode(std::vector<unsigned char> const& file, 
     io::ZipFileInputStream zip(in, io::ZipFileInputStream::FILEFORMAT_7Z);
     if (zip.entryNames().empty())
         lang::throwError(lang::Exception(lang::Format("{0} holds an archive without entries", name)));
-    io::ZipEntryInputStream& entry = *zip.getEntryStream(0);
-    std::vector<char> text(static_cast<size_t>(entry.available()));
-    std::copy_n(static_cast<char const*>(entry.data()), text.size(), text.begin());
+    lang::Ptr<io::ZipEntryInputStream> const entry = zip.getEntryStream(0);
+    std::vector<char> text(static_cast<size_t>(entry->available()));
+    std::copy_n(static_cast<char const*>(entry->data()), text.size(), text.begin());
     refuseBinary(text, name);
     return text;
 }

@@ -2,6 +2,7 @@
 #include <datatool/Error.h>
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 #include <memory>
 
 namespace bundletool
@@ -26,6 +27,30 @@ la_ssize_t collect(archive*, void* client, void const* data, size_t size)
     return static_cast<la_ssize_t>(size);
 }
 
+// libarchive turns the name into the archive's UTF-16 from the thread's locale: make that UTF-8.
+class Utf8Locale
+{
+public:
+    Utf8Locale() : m_utf8(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0)))
+    {
+        m_old = m_utf8 ? uselocale(m_utf8) : static_cast<locale_t>(0);
+    }
+    ~Utf8Locale()
+    {
+        if (m_utf8)
+        {
+            uselocale(m_old);
+            freelocale(m_utf8);
+        }
+    }
+    Utf8Locale(Utf8Locale const&) = delete;
+    Utf8Locale& operator=(Utf8Locale const&) = delete;
+
+private:
+    locale_t m_utf8;
+    locale_t m_old;
+};
+
 void check(archive* a, int result, char const* step)
 {
     if (result < ARCHIVE_WARN)
@@ -38,6 +63,7 @@ void check(archive* a, int result, char const* step)
 
 std::vector<unsigned char> packOneEntry(std::string const& entryName, std::vector<char> const& contents)
 {
+    Utf8Locale const utf8;
     std::vector<unsigned char> out;
     std::unique_ptr<archive, ArchiveFree> a(archive_write_new());
     std::unique_ptr<archive_entry, EntryFree> entry(archive_entry_new());
@@ -48,11 +74,13 @@ std::vector<unsigned char> packOneEntry(std::string const& entryName, std::vecto
     // The archive ends where its data does, not padded to a tape block.
     check(a.get(), archive_write_set_bytes_in_last_block(a.get(), 1), "block size");
     check(a.get(), archive_write_open(a.get(), &out, nullptr, &collect, nullptr), "open");
-    archive_entry_set_pathname(entry.get(), entryName.c_str());
+    archive_entry_set_pathname_utf8(entry.get(), entryName.c_str());
     archive_entry_set_filetype(entry.get(), AE_IFREG);
     archive_entry_set_perm(entry.get(), 0644);
     archive_entry_set_size(entry.get(), static_cast<la_int64_t>(contents.size()));
-    check(a.get(), archive_write_header(a.get(), entry.get()), "entry");
+    // A warning here is a name the archive could not take, which would leave the entry nameless.
+    int const header = archive_write_header(a.get(), entry.get());
+    check(a.get(), header == ARCHIVE_WARN ? ARCHIVE_FAILED : header, "entry");
     size_t done = 0;
     while (done < contents.size())
     {
