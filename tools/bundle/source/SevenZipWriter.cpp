@@ -71,6 +71,9 @@ std::vector<unsigned char> packOneEntry(std::string const& entryName, std::vecto
         throw datatool::Error("cannot make the 7z archive: out of memory");
     check(a.get(), archive_write_set_format_7zip(a.get()), "format");
     check(a.get(), archive_write_set_format_option(a.get(), "7zip", "compression", "lzma1"), "compression");
+    // Scripts are small: a small dictionary compresses them as well and keeps what the game's
+    // decoder allocates for each one small.
+    check(a.get(), archive_write_set_format_option(a.get(), "7zip", "compression-level", "1"), "compression level");
     // The archive ends where its data does, not padded to a tape block.
     check(a.get(), archive_write_set_bytes_in_last_block(a.get(), 1), "block size");
     check(a.get(), archive_write_open(a.get(), &out, nullptr, &collect, nullptr), "open");
