@@ -1,46 +1,21 @@
 #include <ProductKeys.h>
 #include <lang/Exception.h>
+#include <EnvironmentSetting.h>
 #include <Throws.h>
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace
 {
+using Setting = testsupport::EnvironmentSetting;
 using Bytes = std::vector<unsigned char>;
 
 Bytes bytesOf(std::string const& text)
 {
     return Bytes(text.begin(), text.end());
 }
-
-// Sets an environment variable for one test and puts back what was there.
-class Setting
-{
-public:
-    Setting(char const* name, char const* value) : m_name(name)
-    {
-        char const* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        ::setenv(name, value, 1);
-    }
-    ~Setting()
-    {
-        if (m_had)
-            ::setenv(m_name, m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    char const* m_name;
-    bool m_had;
-    std::string m_old;
-};
 
 bool printable(Bytes const& key)
 {

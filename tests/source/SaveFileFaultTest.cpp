@@ -1,44 +1,21 @@
 #include "SaveFilesFixture.h"
 #include <io/IOException.h>
 #include <FailingCalls.h>
+#include <FileSizeLimit.h>
 #include <Throws.h>
 #include <gmock/gmock.h>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace
 {
 using ::testing::HasSubstr;
+using testsupport::FileSizeLimit;
 using testsupport::thrownMessage;
-
-// Limits the size of files this process may write, for the scope of one test.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved;
-    void (*m_handler)(int);
-};
 
 class SaveFileFaultTest : public SaveFilesFixture
 {

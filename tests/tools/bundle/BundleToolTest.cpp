@@ -9,10 +9,10 @@
 #include <io/detail/Roots.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
+#include <EnvironmentSetting.h>
 #include <TempDir.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <cstdlib>
 #include <sstream>
 
 namespace
@@ -32,29 +32,11 @@ std::string entryText(io::ZipFileInputStream& zip, int index)
     return data ? std::string(data, static_cast<size_t>(entry->available())) : std::string();
 }
 
-// Sets the bundle key setting for one test and puts back what was there.
-class KeySetting
+// The bundle key setting for one test.
+class KeySetting : public testsupport::EnvironmentSetting
 {
 public:
-    explicit KeySetting(char const* value)
-    {
-        char const* old = std::getenv(ProductKeys::BUNDLE_KEY_SETTING);
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        ::setenv(ProductKeys::BUNDLE_KEY_SETTING, value, 1);
-    }
-    ~KeySetting()
-    {
-        if (m_had)
-            ::setenv(ProductKeys::BUNDLE_KEY_SETTING, m_old.c_str(), 1);
-        else
-            ::unsetenv(ProductKeys::BUNDLE_KEY_SETTING);
-    }
-
-private:
-    bool m_had;
-    std::string m_old;
+    explicit KeySetting(char const* value) : testsupport::EnvironmentSetting(ProductKeys::BUNDLE_KEY_SETTING, value) {}
 };
 
 TEST(SevenZipWriter, TheArchiveHoldsOneEntryThatReadsBack)

@@ -5,19 +5,19 @@
 #include <io/FileOutputStream.h>
 #include <io/IOException.h>
 #include <io/detail/Roots.h>
+#include <FileSizeLimit.h>
 #include <SyncRecorder.h>
 #include <TempDir.h>
 #include <Throws.h>
 #include <cerrno>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
 
+using testsupport::FileSizeLimit;
 using testsupport::TempDir;
 using testsupport::thrownMessage;
 
@@ -370,29 +370,6 @@ TEST_F(RootsFixture, AppDataOpenFailureNamesTheTarget)
     EXPECT_EQ(thrownMessage<io::IOException>([] { io::AppDataOutputStream out("no/such.lua"); }),
               "Failed to open " + target + " for writing, with errno " + std::to_string(ENOENT));
 }
-
-// Limits the size of files this process may write, for the scope of one test.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved;
-    void (*m_handler)(int);
-};
 
 TEST_F(RootsFixture, FailedWriteKeepsTheOldFile)
 {
