@@ -11,6 +11,7 @@
 #include <lang/Ptr.h>
 #include <TempDir.h>
 #include <gtest/gtest.h>
+#include <clocale>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -49,6 +50,8 @@ protected:
         setenv("XDG_CACHE_HOME", m_dir.file("cache").c_str(), 1);
         setenv("XDG_DATA_HOME", m_dir.file("data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", m_dir.file("config").c_str(), 1);
+        // A locale of the user's that the engine must not take over; this one is always installed.
+        setenv("LC_ALL", "C.UTF-8", 1);
         host::Settings settings;
         settings.stateFolder = m_dir.file("state");
         settings.documentsFolder = m_dir.file("Documents");
@@ -165,5 +168,12 @@ TEST_F(WebKitFixture, ABundlePageAndTheScriptTalkBothWays)
     EXPECT_EQ(child().attributes.map_state, IsUnmapped) << "hidden at once";
     luatest::run(*m_lua, "view:delete()");
     EXPECT_EQ(child().count, 0) << "gone at once";
+}
+
+TEST_F(WebKitFixture, ThePagesLeaveTheProcessLocaleAsItWas)
+{
+    // The program never sets it, so its numbers print and parse the same for every user.
+    luatest::run(*m_lua, "view = WebView.new(0, 0, 64, 64)\nview:delete()");
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
 } // namespace

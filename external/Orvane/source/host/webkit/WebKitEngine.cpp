@@ -18,6 +18,9 @@ bool startGtk()
     static int const started = [] {
         // The pages become child windows of the game's X11 window.
         gdk_set_allowed_backends("x11");
+        // GTK would switch the whole process to the user's locale, and the C library's numbers
+        // with it: Lua's tostring(2.5) could become "2,5" once a page was made.
+        gtk_disable_setlocale();
         return gtk_init_check(nullptr, nullptr) ? 1 : 0;
     }();
     return started != 0;
