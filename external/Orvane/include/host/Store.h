@@ -137,7 +137,10 @@ public:
 
     struct Ledger
     {
-        /** The number the next transaction identifier is made from. */
+        /** The largest transaction identifier; once it is used, no payment or restore can be made. */
+        static constexpr uint64_t LAST_TRANSACTION = 999999999999999999ull;
+
+        /** The number the next transaction identifier is made from; at most LAST_TRANSACTION + 1. */
         uint64_t nextTransaction = 1;
         /** At most one for each product. */
         std::vector<Purchase> purchases;
@@ -233,7 +236,8 @@ private:
     void change(std::function<void(Ledger&)> const& edit);
     Outcome nextOutcome(Operation operation);
     Product const* findProduct(std::string const& identifier) const;
-    static std::string newTransactionId(Ledger& ledger);
+    /** @exception lang::Exception when the ledger has used the last one. */
+    std::string newTransactionId(Ledger& ledger) const;
     bool isObserver(Observer* observer) const;
     /** Runs tell(observer) for each observer still there when the task runs. */
     void toObservers(std::function<void(Observer&)> tell);

@@ -125,11 +125,14 @@ void Store::addPurchase(Payment const& payment)
     for (Purchase const& owned : m_ledger.purchases)
         if (owned.payment.productIdentifier == payment.productIdentifier)
             return;
-    change([&payment](Ledger& ledger) { ledger.purchases.push_back(Purchase{newTransactionId(ledger), payment}); });
+    change([this, &payment](Ledger& ledger) { ledger.purchases.push_back(Purchase{newTransactionId(ledger), payment}); });
 }
 
-std::string Store::newTransactionId(Ledger& ledger)
+std::string Store::newTransactionId(Ledger& ledger) const
 {
+    // One more would be written to the ledger as a number that it cannot read back.
+    if (ledger.nextTransaction > Ledger::LAST_TRANSACTION)
+        lang::throwError(lang::Exception(lang::Format("The store ledger {0} has no transaction identifiers left", m_ledgerPath)));
     return std::to_string(ledger.nextTransaction++);
 }
 
@@ -210,9 +213,10 @@ void Store::addPayment(Payment const& payment)
 {
     ORV_ASSERT(payment.quantity > 0);
     ensureLedger();
+    std::string const identifier = newTransactionId(m_ledger);
     Outcome const outcome = nextOutcome(OPERATION_PAYMENT);
     Product const* product = findProduct(payment.productIdentifier);
-    Transaction t{newTransactionId(m_ledger), STATE_PURCHASING, payment, {}, Failure{ERROR_UNKNOWN, std::string()}, std::string(),
+    Transaction t{identifier, STATE_PURCHASING, payment, {}, Failure{ERROR_UNKNOWN, std::string()}, std::string(),
                   Payment{std::string(), 0}};
     std::vector<Transaction> const purchasing{t};
     toObservers([purchasing](Observer& o) { o.updatedTransactions(purchasing); });
@@ -263,7 +267,7 @@ void Store::restoreCompletedTransactions()
         if (m_ledger.purchases.empty())
             return;
         std::vector<Transaction> restored;
-        change([&restored](Ledger& ledger) {
+        change([this, &restored](Ledger& ledger) {
             for (Purchase const& p : ledger.purchases)
                 restored.push_back(Transaction{newTransactionId(ledger), STATE_RESTORED, p.payment, {},
                                                Failure{ERROR_UNKNOWN, std::string()}, p.transaction, p.payment});

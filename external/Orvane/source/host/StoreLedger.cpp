@@ -7,7 +7,7 @@ namespace host
 {
 namespace
 {
-uint64_t const MAX_TRANSACTION = 999999999999999999ull;
+uint64_t const MAX_TRANSACTION = Store::Ledger::LAST_TRANSACTION;
 
 std::string stateName(Store::TransactionState state)
 {
@@ -113,7 +113,7 @@ Store::Ledger Store::parseLedger(std::string const& text, std::string const& nam
     Ledger ledger;
     detail::RecordLine::forEach(text, name, [&ledger](detail::RecordLine const& record) {
         if (record.kind() == "next")
-            ledger.nextTransaction = std::max(ledger.nextTransaction, record.number("transaction", 1, MAX_TRANSACTION));
+            ledger.nextTransaction = std::max(ledger.nextTransaction, record.number("transaction", 1, MAX_TRANSACTION + 1));
         else if (record.kind() == "purchase")
         {
             Purchase const purchase{transactionOf(record, "transaction", ledger), paymentOf(record)};

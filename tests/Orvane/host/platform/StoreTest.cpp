@@ -395,6 +395,23 @@ TEST_F(StoreFixture, TheLedgerReadsBackWhatItWrote)
         << "a lost counter never hands out an identifier again";
 }
 
+TEST_F(StoreFixture, TheLastTransactionIdentifierReadsBackAndNoneIsMadeBeyondIt)
+{
+    // The largest identifier a ledger may hold: what the store then writes must still read.
+    std::string const text = "purchase transaction=999999999999999999 product=org.test.gold quantity=1\n";
+    std::string const written = Store::formatLedger(Store::parseLedger(text, "ledger"));
+    EXPECT_EQ(Store::formatLedger(Store::parseLedger(written, "written")), written);
+
+    writeLedger(text);
+    lang::Ptr<Store> s = store();
+    EXPECT_EQ(testsupport::thrownMessage<lang::Exception>([&] { s->addPayment(Store::Payment{"org.test.gold", 1}); }),
+              "The store ledger " + m_ledger + " has no transaction identifiers left");
+    EXPECT_EQ(testsupport::thrownMessage<lang::Exception>([&] { s->restoreCompletedTransactions(); m_loop->runOnce(); }),
+              "The store ledger " + m_ledger + " has no transaction identifiers left");
+    EXPECT_EQ(m_dir.read("state/store-ledger"), text);
+    EXPECT_EQ(store()->purchases().size(), 1u) << "the ledger still reads";
+}
+
 TEST_F(StoreFixture, ADamagedLedgerIsAnErrorAndIsNeverWrittenOver)
 {
     struct Case
