@@ -176,4 +176,17 @@ TEST_F(WebKitFixture, ThePagesLeaveTheProcessLocaleAsItWas)
     luatest::run(*m_lua, "view = WebView.new(0, 0, 64, 64)\nview:delete()");
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
+
+TEST_F(WebKitFixture, AScriptThatNeverEndsIsStoppedWithoutAResult)
+{
+    luatest::run(*m_lua, "loads = 0\nview = WebView.new(0, 0, 64, 64)\n"
+                         "view:setOnPageLoadedCallback(function() loads = loads + 1 end)\nview:loadPage('about:blank')");
+    ASSERT_TRUE(runUntil([&] { return global("loads") == "1"; }));
+    luatest::run(*m_lua, "endless = view:executeJavaScript('while (true) {}')");
+    EXPECT_EQ(global("endless"), "");
+    luatest::run(*m_lua, "view:loadPage('about:blank')");
+    ASSERT_TRUE(runUntil([&] { return global("loads") == "2"; })) << "the view loads again";
+    luatest::run(*m_lua, "answer = view:executeJavaScript('6 * 7')");
+    EXPECT_EQ(global("answer"), "42");
+}
 } // namespace

@@ -78,30 +78,44 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gp
     return static_cast<WebKitPage*>(page)->loadFailed(error) ? TRUE : FALSE;
 }
 
+// As long as the platform lets one script run before it stops it.
+guint const SCRIPT_LIMIT_MILLIS = 10000;
+
+/** One script's answer; given up on, it is left for the answer to free. */
 struct Evaluation
 {
     bool done;
     bool given;
+    bool abandoned;
     std::string text;
 };
+
+gboolean onOverdue(gpointer overdue)
+{
+    *static_cast<bool*>(overdue) = true;
+    return G_SOURCE_REMOVE;
+}
 
 void onEvaluated(GObject* view, GAsyncResult* result, gpointer data)
 {
     Evaluation* evaluation = static_cast<Evaluation*>(data);
     GError* error = nullptr;
     JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    if (value && !jsc_value_is_undefined(value) && !jsc_value_is_null(value))
+    bool const given = !evaluation->abandoned && value && !jsc_value_is_undefined(value) && !jsc_value_is_null(value);
+    if (given)
     {
         char* text = jsc_value_to_string(value);
         evaluation->given = text != nullptr;
         evaluation->text = text ? text : "";
         g_free(text);
     }
+    evaluation->done = true;
+    if (evaluation->abandoned)
+        delete evaluation;
     if (value)
         g_object_unref(value);
     if (error)
         g_error_free(error);
-    evaluation->done = true;
 }
 } // namespace
 
@@ -159,14 +173,28 @@ void WebKitPage::reload()
 
 bool WebKitPage::evaluate(std::string const& script, std::string& result)
 {
-    Evaluation evaluation{false, false, std::string()};
+    std::unique_ptr<Evaluation> evaluation(new Evaluation{false, false, false, std::string()});
     webkit_web_view_evaluate_javascript(m_view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, &onEvaluated, &evaluation);
-    while (!evaluation.done)
+                                        nullptr, &onEvaluated, evaluation.get());
+    bool overdue = false;
+    GSource* const limit = g_timeout_source_new(SCRIPT_LIMIT_MILLIS);
+    g_source_set_callback(limit, &onOverdue, &overdue, nullptr);
+    g_source_attach(limit, nullptr);
+    while (!evaluation->done && !overdue)
         g_main_context_iteration(nullptr, TRUE);
-    if (evaluation.given)
-        result = evaluation.text;
-    return evaluation.given;
+    g_source_destroy(limit);
+    g_source_unref(limit);
+    if (!evaluation->done)
+    {
+        // The page's script never ends: only stopping its web process stops it. The next load starts another.
+        lang::Debug::printf("Web view: a script ran for %u seconds and was stopped with its page\n", SCRIPT_LIMIT_MILLIS / 1000);
+        evaluation.release()->abandoned = true;
+        webkit_web_view_terminate_web_process(m_view);
+        return false;
+    }
+    if (evaluation->given)
+        result = evaluation->text;
+    return evaluation->given;
 }
 
 std::string WebKitPage::url() const

@@ -26,7 +26,10 @@ public:
     void loadUrl(std::string const& url) override;
     void loadHtml(std::string const& html, std::string const& baseUrl) override;
     void reload() override;
-    /** Waits for the web process's answer, handling GTK's events meanwhile. */
+    /**
+     * Waits for the web process's answer, handling GTK's events meanwhile. A script still running
+     * after ten seconds gives no result, and the page's web process is stopped to end it.
+     */
     bool evaluate(std::string const& script, std::string& result) override;
     std::string url() const override;
     void bringToFront() override;
