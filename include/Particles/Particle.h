@@ -6,6 +6,7 @@
 #include <lang/Ptr.h>
 #include <math/float3.h>
 #include <math/float4.h>
+#include <cstddef>
 #include <vector>
 
 /**
@@ -40,6 +41,8 @@ public:
     /** Copies the pictures to cycle through in loopTime seconds; a loop time of 0 or below shows the first one. */
     void setFrames(Frames const& frames, float loopTime);
     Frames const& getFrames() const { return m_frames; }
+    /** Room for that many frames, so that later frame lists up to that length are copied without allocating. */
+    void reserveFrames(std::size_t count) { m_frames.reserve(count); }
     /** The frame that the timer shows: its share of the loop time, or the first; null without frames. */
     RenderObject* getCurrentFrame() const;
 

@@ -142,6 +142,8 @@ protected:
 private:
     /** Dead particles that only this emitter held, for reuse. */
     Particles m_spare;
+    /** The longest frame list of the materials: new particles have room for it. */
+    std::size_t m_mostFrames;
 
     void readMaterials(lua::LuaTable const& materials);
     /** The vector (m cos a, m sin a, 0) of the magnitude and angle keys into the field when both are present. */

@@ -35,7 +35,7 @@ public:
      * Made inside a script's call, whose arguments are on the Lua stack: the description table at
      * position 1, the finish function at 2 and the finish argument (a table) at 3. One system
      * with the manager's resources is set up from the description's "particles". No renderer.
-     * Neither the manager nor the context is owned.
+     * Neither the manager nor the context is owned; the object must go before the Lua state.
      * @exception lua::LuaException for arguments of the wrong types or a description the
      * table accessors refuse.
      */

@@ -14,7 +14,7 @@ ParticleEmitter::ParticleEmitter(game::Resources* resources)
     : m_resources(resources), m_spawnCountdown(0.f), m_minSpawnInterval(0.f), m_maxSpawnInterval(0.f),
       m_minRotationRate(0.f), m_maxRotationRate(0.f), m_further0(0.f), m_further1(0.f), m_minStartScale(0.f),
       m_maxStartScale(0.f), m_minEndScale(0.f), m_maxEndScale(0.f), m_minLife(0.f), m_maxLife(0.f),
-      m_minSpawnCount(0), m_maxSpawnCount(0), m_totalToSpawn(-1), m_spawnedSoFar(0), m_emissionCancelled(false)
+      m_minSpawnCount(0), m_maxSpawnCount(0), m_totalToSpawn(-1), m_spawnedSoFar(0), m_emissionCancelled(false), m_mostFrames(0)
 {
 }
 
@@ -76,6 +76,7 @@ void ParticleEmitter::readMaterials(lua::LuaTable const& materials)
                 frames.push_back(new RenderObject(m_resources ? m_resources->getSprite(name) : nullptr));
             }
         }
+        m_mostFrames = std::max(m_mostFrames, frames.size());
         m_materialFrames.push_back(frames);
         m_materialLoopTimes.push_back(loopTime);
     }
@@ -214,6 +215,8 @@ void ParticleEmitter::appendParticle(Draw const& draw, math::float3 const& posit
     {
         particle = new Particle(position, draw.velocity, draw.acceleration, scale, scaleRate, zero, white, none, none,
                                 0.f, draw.rotationRate, 0.f, draw.life);
+        // Reused particles take any material's frames without allocating.
+        particle->reserveFrames(m_mostFrames);
     }
     else
     {

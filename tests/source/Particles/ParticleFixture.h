@@ -21,13 +21,14 @@ namespace particles_test
 class ParticleFixture : public ::testing::Test
 {
 protected:
+    // Declared first, so that it goes last: the particle objects hold references into it.
+    lua::LuaState lua;
     lang::Ptr<testsupport::FakeContext> ctx = new testsupport::FakeContext(480, 320);
     lang::Ptr<game::Resources> res = new game::Resources(ctx);
     lang::Ptr<game::SpriteSheet> sheet = new game::SpriteSheet(
         ctx->createImage(256, 256, 0, gr::SurfaceFormat::SURFACE_A8R8G8B8, gr::Context::USAGE_STATIC));
     lang::Ptr<TileManager> tm = new TileManager(30, 30, 64.f, 0.f, 0.f, res, ctx, 1, math::float2(0.f, 0.f), 0.5f,
                                                 -45.f * tileworld_test::PI / 180.f, 45.f * tileworld_test::PI / 180.f);
-    lua::LuaState lua;
 
     ParticleFixture()
     {
