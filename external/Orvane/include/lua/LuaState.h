@@ -27,7 +27,8 @@ class LuaStateMethodDispatcher;
  * function that Lua calls catches C++ exceptions, so a failure on either side reaches the
  * native caller as an exception: the one that native code threw, or lua::LuaException for
  * a Lua failure. A script's pcall, xpcall, coroutine.resume and load cannot catch failures
- * raised by native code or by error().
+ * raised by native code or by error(), save a lua::LuaArgumentException: that one is a plain
+ * Lua error, which they catch, and which reaches an uncaught native caller as itself.
  *
  * The stack operations work on the thread that is running: the main thread, or the coroutine
  * that called the native method being dispatched.
@@ -180,6 +181,9 @@ private:
     /** The failure on its way through Lua frames to the native caller. */
     std::exception_ptr m_pending;
     std::string m_pendingText;
+    /** A lua::LuaArgumentException raised as a Lua error, until a catcher or the native caller takes it. */
+    std::exception_ptr m_raised;
+    std::string m_raisedText;
 
     void prepare();
     void guardCatcher(char const* library, char const* name);

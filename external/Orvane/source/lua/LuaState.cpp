@@ -1,4 +1,5 @@
 #include <lua/LuaState.h>
+#include <lua/LuaArgumentException.h>
 #include <lua/LuaException.h>
 #include <lua/LuaFunction.h>
 #include <lua/LuaStackRestore.h>
@@ -399,6 +400,8 @@ void LuaState::throwFailure(int base, int status)
     lua_State* lua = m_thread;
     std::string const message = status != 0 ? describeValue(lua, -1) : std::string();
     lua_settop(lua, base);
+    std::exception_ptr const raised = m_raised;
+    m_raised = nullptr;
     if (m_pending)
     {
         std::exception_ptr const e = m_pending;
@@ -406,6 +409,9 @@ void LuaState::throwFailure(int base, int status)
         m_pendingText.clear();
         std::rethrow_exception(e);
     }
+    // Unless something on the way changed the error (coroutine.wrap adds a position).
+    if (raised && status != 0 && message == m_raisedText)
+        std::rethrow_exception(raised);
     lang::throwError(LuaException(lang::Format("{0}{1}", message, getStackTrace(lua))));
 }
 
@@ -473,29 +479,45 @@ void LuaState::keepException(std::exception_ptr e) noexcept
     // The first failure is the cause; later ones happen while it passes through error handlers.
     if (m_pending)
         return;
-    m_pending = e;
+    bool argumentError = false;
+    std::string text;
     try
     {
         try
         {
             std::rethrow_exception(e);
         }
+        catch (LuaArgumentException const& t)
+        {
+            argumentError = true;
+            text = t.getMessage().format();
+        }
         catch (lang::Throwable const& t)
         {
-            m_pendingText = t.getMessage().format();
+            text = t.getMessage().format();
         }
         catch (std::exception const& x)
         {
-            m_pendingText = x.what();
+            text = x.what();
         }
         catch (...)
         {
-            m_pendingText = "unknown native exception";
+            text = "unknown native exception";
         }
     }
     catch (...)
     {
-        m_pendingText.clear();
+        text.clear();
+    }
+    if (argumentError)
+    {
+        m_raised = e;
+        m_raisedText.swap(text);
+    }
+    else
+    {
+        m_pending = e;
+        m_pendingText.swap(text);
     }
 }
 
@@ -520,7 +542,8 @@ int LuaState::finishNative(lua_State* lua, LuaState* luastate, int results)
 int LuaState::raiseKept(lua_State* lua, LuaState* luastate)
 {
     // Only plain values are alive from here up to the Lua frame, so the jump skips no destructor.
-    lua_pushlstring(lua, luastate->m_pendingText.data(), luastate->m_pendingText.size());
+    std::string const& text = luastate->m_pending ? luastate->m_pendingText : luastate->m_raisedText;
+    lua_pushlstring(lua, text.data(), text.size());
     return lua_error(lua);
 }
 
@@ -551,6 +574,8 @@ int LuaState::rethrowingCatcher(lua_State* lua)
         lua_pushlstring(lua, luastate->m_pendingText.data(), luastate->m_pendingText.size());
         return lua_error(lua);
     }
+    // An argument error inside was the script's to catch, and it has.
+    luastate->m_raised = nullptr;
     return lua_gettop(lua);
 }
 
