@@ -2,11 +2,8 @@
 #include "ResourcesFixture.h"
 #include <audio/AudioClipCursor.h>
 #include <game/detail/decodeWhole.h>
-#include <host/Platform.h>
-#include <host/VirtualClock.h>
 #include <io/IOException.h>
 #include <lang/Exception.h>
-#include <TempDir.h>
 #include <Throws.h>
 #include <gmock/gmock.h>
 #include <functional>
@@ -23,23 +20,12 @@ audio::AudioConfiguration const STEREO_22050 = {2, 16, 22050};
 class ResourcesAudioTest : public gametest::ResourcesFixture
 {
 protected:
-    testsupport::TempDir m_home;
-    lang::Ptr<host::Platform> m_platform;
-
-    ResourcesAudioTest()
-    {
-        host::Settings settings;
-        settings.stateFolder = m_home.file("state");
-        settings.documentsFolder = m_home.file("Documents");
-        m_platform = new host::Platform(settings, new host::VirtualClock(1000000));
-        host::Platform::install(m_platform);
-    }
+    gametest::InstalledPlatform m_platform;
 
     ~ResourcesAudioTest() override
     {
         // The registry's output uses the platform's session.
         res = nullptr;
-        host::Platform::install(nullptr);
     }
 
     /** A stereo 16-bit WAV file below the bundle root holding the samples. */

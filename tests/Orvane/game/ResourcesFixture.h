@@ -7,7 +7,10 @@
 #include <datatool/SheetData.h>
 #include <datatool/TextSetData.h>
 #include <game/Resources.h>
+#include <host/Platform.h>
+#include <host/VirtualClock.h>
 #include <lang/Ptr.h>
+#include <TempDir.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +32,33 @@ inline std::ostream& operator<<(std::ostream& out, Quad const& q)
 {
     return out << q.image << " (" << q.x << ", " << q.y << ") " << q.width << "x" << q.height;
 }
+
+/**
+ * A platform on a virtual clock with its folders in a fresh folder, installed while it lives:
+ * audio outputs need its session, the launcher its settings. It must outlive them.
+ */
+class InstalledPlatform
+{
+public:
+    InstalledPlatform()
+    {
+        host::Settings settings;
+        settings.stateFolder = m_home.file("state");
+        settings.documentsFolder = m_home.file("Documents");
+        m_platform = new host::Platform(settings, new host::VirtualClock(1000000));
+        host::Platform::install(m_platform);
+    }
+    ~InstalledPlatform() { host::Platform::install(nullptr); }
+    InstalledPlatform(InstalledPlatform const&) = delete;
+    InstalledPlatform& operator=(InstalledPlatform const&) = delete;
+
+    host::Platform& operator*() { return *m_platform; }
+    host::Platform* operator->() { return m_platform; }
+
+private:
+    testsupport::TempDir m_home;
+    lang::Ptr<host::Platform> m_platform;
+};
 
 /**
  * A registry over the recording context and a bundle root where "sheets/atlas.png" reads as
