@@ -3,8 +3,9 @@
 // The Paired_ benchmarks run that frame alternately with the same sprites drawn from C++ through
 // the same sprite objects, or from the same Lua loop through a hand-written lua_CFunction that
 // looks the name up and draws it as res does; the ratio is res over the other. Whole frames end
-// with present() and glFinish(); the Batched ones drop the batch instead of drawing it, which
-// leaves the binding, the look-up and the batcher. Counters per frame: the engine's allocations
+// with present() and glFinish(). The Batched ones take their sprites from one sheet and drop the
+// batch instead of drawing it, which leaves the binding, the look-up and the batcher; Mesa is
+// not in them. Counters per frame: the engine's allocations
 // (operator new), the bytes the Lua heap grew by (its collector stopped while measured), and
 // draw calls. Every path must give the same frame, read back, before it is timed.
 #include "Allocations.h"
@@ -94,27 +95,38 @@ private:
     lang::Ptr<host::GLContext> m_gl;
 
 public:
+    /** The same sprites for C++ and, in three tables of the registry, for Lua. */
+    struct List
+    {
+        std::vector<Placed> placed;
+        int names = LUA_NOREF;
+        int xs = LUA_NOREF;
+        int ys = LUA_NOREF;
+    };
+
     lang::Ptr<GL_Context> context;
     lua::LuaState luastate;
     std::unique_ptr<game::LuaResources> res;
-    std::vector<Placed> placed;
+    /** In runs of one sheet each, as a renderer orders them. */
+    List runs;
+    List oneSheet;
 
-    void luaFrame(bool hand)
+    void luaFrame(List const& list, bool hand)
     {
         lua_State* lua = luastate.lua();
         lua_rawgeti(lua, LUA_REGISTRYINDEX, m_drawAll);
         lua_rawgeti(lua, LUA_REGISTRYINDEX, hand ? m_hand : m_res);
-        lua_rawgeti(lua, LUA_REGISTRYINDEX, m_names);
-        lua_rawgeti(lua, LUA_REGISTRYINDEX, m_xs);
-        lua_rawgeti(lua, LUA_REGISTRYINDEX, m_ys);
+        lua_rawgeti(lua, LUA_REGISTRYINDEX, list.names);
+        lua_rawgeti(lua, LUA_REGISTRYINDEX, list.xs);
+        lua_rawgeti(lua, LUA_REGISTRYINDEX, list.ys);
         lua_pushnumber(lua, SPRITES);
         if (lua_pcall(lua, 5, 0, 0) != 0)
             std::abort();
     }
 
-    void cppFrame()
+    void cppFrame(List const& list)
     {
-        for (Placed const& p : placed)
+        for (Placed const& p : list.placed)
             p.sprite->draw(context, p.x, p.y, PIVOT);
     }
 
@@ -122,9 +134,6 @@ private:
     int m_drawAll = LUA_NOREF;
     int m_res = LUA_NOREF;
     int m_hand = LUA_NOREF;
-    int m_names = LUA_NOREF;
-    int m_xs = LUA_NOREF;
-    int m_ys = LUA_NOREF;
 
     Scene()
     {
@@ -171,7 +180,6 @@ private:
         return luaL_ref(luastate.lua(), LUA_REGISTRYINDEX);
     }
 
-    // The sprites in runs of one sheet, as a renderer orders them, at random places.
     void makeScript()
     {
         lua_State* lua = luastate.lua();
@@ -186,17 +194,24 @@ private:
         lua_pushlightuserdata(lua, res->getResources());
         lua_pushcclosure(lua, &handDrawSprite, 1);
         m_hand = reference();
+        makeList(runs, SHEETS);
+        makeList(oneSheet, 1);
+    }
 
+    // Random cells at random places, the sheets in runs.
+    void makeList(List& list, int sheets)
+    {
+        lua_State* lua = luastate.lua();
         std::mt19937 random(2);
         lua_createtable(lua, SPRITES, 0);
         lua_createtable(lua, SPRITES, 0);
         lua_createtable(lua, SPRITES, 0);
         for (int i = 0; i < SPRITES; ++i)
         {
-            std::string const name = spriteName(i * SHEETS / SPRITES, static_cast<int>(random() % 16));
+            std::string const name = spriteName(i * sheets / SPRITES, static_cast<int>(random() % 16));
             float const x = static_cast<float>(random() % (WIDTH - CELL) + CELL / 2);
             float const y = static_cast<float>(random() % (HEIGHT - CELL) + CELL);
-            placed.push_back({res->getResources()->getSprite(name), x, y});
+            list.placed.push_back({res->getResources()->getSprite(name), x, y});
             lua_pushstring(lua, name.c_str());
             lua_rawseti(lua, -4, i + 1);
             lua_pushnumber(lua, x);
@@ -204,9 +219,9 @@ private:
             lua_pushnumber(lua, y);
             lua_rawseti(lua, -2, i + 1);
         }
-        m_ys = reference();
-        m_xs = reference();
-        m_names = reference();
+        list.ys = reference();
+        list.xs = reference();
+        list.names = reference();
     }
 };
 
@@ -217,28 +232,29 @@ enum Path
     CPP,
 };
 
-void draw(Path path)
+void draw(Path path, Scene::List const& list)
 {
     Scene& scene = Scene::get();
     if (path == CPP)
-        scene.cppFrame();
+        scene.cppFrame(list);
     else
-        scene.luaFrame(path == HAND_WRITTEN);
+        scene.luaFrame(list, path == HAND_WRITTEN);
 }
 
 void wholeFrame(Path path)
 {
-    GL_Context& context = *Scene::get().context;
-    context.clear(0xFF000000u, true, true, false);
-    draw(path);
-    context.present();
+    Scene& scene = Scene::get();
+    scene.context->clear(0xFF000000u, true, true, false);
+    draw(path, scene.runs);
+    scene.context->present();
     glFinish();
 }
 
 void batchedFrame(Path path)
 {
-    draw(path);
-    Scene::get().context->getBatcher().reset();
+    Scene& scene = Scene::get();
+    draw(path, scene.oneSheet);
+    scene.context->getBatcher().reset();
 }
 
 std::vector<std::uint8_t> framePixels(Path path)

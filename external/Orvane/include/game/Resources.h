@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gr
@@ -61,7 +62,7 @@ public:
         CompoSprite* compoSprite;
     };
 
-    /** Ordered by name; looked up by std::string or C string alike. */
+    /** Ordered by name; looked up without a std::string of the name. */
     typedef std::map<std::string, SpriteEntry, std::less<>> SpriteRegistry;
 
     /** The most PCM bytes a clip may decode into memory; longer sounds are streamed. */
@@ -150,11 +151,9 @@ public:
     CompoSpriteSet* findCompoSpriteSet(std::string const& name) const;
 
     /** A sprite or composite at its own size with the anchor's point at (x, y); an unknown name draws nothing. */
-    void drawSprite(char const* name, float x, float y, Anchor const& anchor);
-    void drawSprite(std::string const& name, float x, float y, Anchor const& anchor);
+    void drawSprite(std::string_view name, float x, float y, Anchor const& anchor);
     /** A sprite stretched to w by h; a composite at its own size. */
-    void drawSprite(char const* name, float x, float y, float w, float h, Anchor const& anchor);
-    void drawSprite(std::string const& name, float x, float y, float w, float h, Anchor const& anchor);
+    void drawSprite(std::string_view name, float x, float y, float w, float h, Anchor const& anchor);
     /** A sprite's or composite's measures; 0 for a name that is not registered. */
     int getSpriteWidth(std::string const& name) const;
     int getSpriteHeight(std::string const& name) const;
@@ -217,8 +216,7 @@ private:
     /** The file joined to the base path. */
     std::string joined(std::string const& file) const;
     /** Null for a name that is not registered. */
-    SpriteEntry const* findEntry(char const* name) const;
-    SpriteEntry const* findEntry(std::string const& name) const;
+    SpriteEntry const* findEntry(std::string_view name) const;
     void registerSheet(std::string const& name, SpriteSheet const& sheet);
     void unregisterSheet(SpriteSheet const& sheet);
     void registerCompoSpriteSet(std::string const& name, CompoSpriteSet const& set);

@@ -3,9 +3,11 @@
 #include <lua/LuaArgumentException.h>
 #include <lua/LuaState.h>
 #include <lua/detail/Numbers.h>
+#include <lua/detail/Values.h>
 #include <pf/Launcher.h>
 #include <lua.hpp>
 #include <climits>
+#include <string_view>
 
 namespace game
 {
@@ -15,6 +17,21 @@ namespace
 bool flagAt(lua::LuaState* lua, int index)
 {
     return lua->isBoolean(index) && lua->toBoolean(index);
+}
+
+/** A string argument with its length, as Lua keeps it; checked as toString checks. */
+std::string_view nameAt(lua::LuaState* lua, int index)
+{
+    lua::detail::expectType(lua->lua(), lua, index, LUA_TSTRING);
+    size_t length = 0;
+    char const* name = lua_tolstring(lua->lua(), index, &length);
+    return std::string_view(name, length);
+}
+
+/** A number argument, checked as toNumber checks, with the check inline. */
+float numberAt(lua::LuaState* lua, int index)
+{
+    return lua::detail::ArgumentReader<float>::read(lua->lua(), lua, index);
 }
 
 /** Lua's own truth: nil and false are false, every other value true. */
@@ -200,9 +217,9 @@ int LuaResources::draw(lua::LuaState* lua, char const* function)
         ORV_LUA_ARGUMENTS(lua, function, count >= 4 && count <= 8);
         name = 2;
     }
-    char const* sprite = lua->toString(name);
-    float const x = lua->toNumber(name + 1);
-    float const y = lua->toNumber(name + 2);
+    std::string_view const sprite = nameAt(lua, name);
+    float const x = numberAt(lua, name + 1);
+    float const y = numberAt(lua, name + 2);
     int const rest = count - (name + 2);
     Anchor anchor(Anchor::VPIVOT, Anchor::HPIVOT);
     if (rest >= 1)
@@ -210,7 +227,7 @@ int LuaResources::draw(lua::LuaState* lua, char const* function)
     if (rest >= 2)
         anchor.fromString(lua->toString(name + 4));
     if (rest >= 4)
-        m_resources.drawSprite(sprite, x, y, lua->toNumber(name + 5), lua->toNumber(name + 6), anchor);
+        m_resources.drawSprite(sprite, x, y, numberAt(lua, name + 5), numberAt(lua, name + 6), anchor);
     else
         m_resources.drawSprite(sprite, x, y, anchor);
     return 0;

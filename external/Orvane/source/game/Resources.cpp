@@ -315,13 +315,7 @@ int Resources::getFontHeight() const
     return font.getMaxAscending() + font.getMaxDescending();
 }
 
-Resources::SpriteEntry const* Resources::findEntry(char const* name) const
-{
-    SpriteRegistry::const_iterator const it = m_sprites.find(name);
-    return it == m_sprites.end() ? nullptr : &it->second;
-}
-
-Resources::SpriteEntry const* Resources::findEntry(std::string const& name) const
+Resources::SpriteEntry const* Resources::findEntry(std::string_view name) const
 {
     SpriteRegistry::const_iterator const it = m_sprites.find(name);
     return it == m_sprites.end() ? nullptr : &it->second;
@@ -359,25 +353,13 @@ void Resources::drawEntry(SpriteEntry const& entry, float x, float y, Anchor con
         entry.sprite->draw(m_context, x, y, anchor);
 }
 
-void Resources::drawSprite(char const* name, float x, float y, Anchor const& anchor)
+void Resources::drawSprite(std::string_view name, float x, float y, Anchor const& anchor)
 {
     if (SpriteEntry const* entry = findEntry(name))
         drawEntry(*entry, x, y, anchor);
 }
 
-void Resources::drawSprite(std::string const& name, float x, float y, Anchor const& anchor)
-{
-    if (SpriteEntry const* entry = findEntry(name))
-        drawEntry(*entry, x, y, anchor);
-}
-
-void Resources::drawSprite(char const* name, float x, float y, float w, float h, Anchor const& anchor)
-{
-    if (SpriteEntry const* entry = findEntry(name))
-        drawStretched(*entry, x, y, w, h, anchor);
-}
-
-void Resources::drawSprite(std::string const& name, float x, float y, float w, float h, Anchor const& anchor)
+void Resources::drawSprite(std::string_view name, float x, float y, float w, float h, Anchor const& anchor)
 {
     if (SpriteEntry const* entry = findEntry(name))
         drawStretched(*entry, x, y, w, h, anchor);
